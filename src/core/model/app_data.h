@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/model/folder.h"
+#include "core/model/note.h"
+#include "core/model/timestamp.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace qb {
+
+inline constexpr auto documentVersion = "1.0.0";
+
+// The whole collection: the one format of the data file, the daily backups and exports.
+struct AppData
+{
+    QList<Folder> folders;
+    QList<Note> notes;
+    QString version = QString::fromLatin1(documentVersion);
+    Timestamp exportedAt = Timestamp::now();
+
+    // The document as JSON text: members in order, two-space indentation, UTF-8.
+    [[nodiscard]] QByteArray toJson() const;
+
+    // Reads a document. Empty result when the bytes are not valid UTF-8 JSON whose top
+    // level is an object, or when any member breaks the document's rules; never partial.
+    [[nodiscard]] static std::optional<AppData> fromJson(QByteArrayView json);
+};
+
+} // namespace qb

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace qb::passwordDigest {
+
+// A salted Argon2id digest of password in libsodium's self-describing string form
+// ("$argon2id$v=19$m=...,t=...,p=...$salt$hash"), with the interactive limits.
+[[nodiscard]] QString create(const QString &password);
+
+// Whether stored is in the digest form create() produces.
+[[nodiscard]] bool isDigest(const QString &stored);
+
+// True when entered matches stored: a digest is verified in constant time; a value that
+// is not a digest is a plain password from an older file and must match exactly.
+[[nodiscard]] bool verify(const QString &stored, const QString &entered);
+
+} // namespace qb::passwordDigest

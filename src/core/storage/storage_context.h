@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/storage/serial_executor.h"
+#include "core/storage/storage_mode.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+
+namespace qb {
+
+class FileDialogs;
+class SystemLauncher;
+
+// The two places storage can live. Injected so tests use temporary folders.
+struct StorageRoots
+{
+    // Per-user application data folder (holds the config file in both modes, and the
+    // working directory in appData mode).
+    QString appDataDir;
+    // Folder of the running executable's resolved path; "data" inside it is the
+    // portable working directory.
+    QString executableDir;
+
+    // The real locations: Windows %APPDATA%\QuillBay, Linux $XDG_DATA_HOME/QuillBay (via
+    // QStandardPaths), and QCoreApplication::applicationDirPath().
+    static StorageRoots platformDefault();
+};
+
+// Steps of a data-file save, for fault injection in tests.
+enum class SaveStep
+{
+    writeTemp, // write the ".tmp" file
+    syncTemp,  // flush it to the disk
+    backup,    // copy the data file to ".bak"
+    rename,    // rename ".tmp" over the data file
+    syncDir,   // flush the folder entry
+};
+
+// The process-wide storage context shared by every StorageService: the roots, the
+// platform seams, the one serial executor and the storage mode in effect. The app makes
+// one in main(); each test makes its own.
+class StorageContext
+{
+public:
+    StorageContext(StorageRoots roots, SystemLauncher &launcher, FileDialogs &dialogs);
+    ~StorageContext(); // drains the executor
+    Q_DISABLE_COPY_MOVE(StorageContext)
+
+    const StorageRoots &roots() const { return m_roots; }
+    SystemLauncher &launcher() const { return m_launcher; }
+    FileDialogs &dialogs() const { return m_dialogs; }
+    SerialExecutor &executor() { return m_executor; }
+
+    // Executor thread only: settles the mode from the config file on first use.
+    StorageMode settledMode();
+    // The mode in effect as last settled or switched; portable until settled. Any thread.
+    StorageMode activeMode() const { return m_mode.load(); }
+    // Executor thread only: after a successful switch.
+    void setActiveMode(StorageMode mode) { m_mode.store(mode); }
+
+    // Test seam: called on the executor thread before each step of a data-file save;
+    // returning false makes that step fail.
+    void setSaveFaultHook(std::function<bool(SaveStep)> hook);
+    bool passesFault(SaveStep step) const;
+
+private:
+    StorageRoots m_roots;
+    SystemLauncher &m_launcher;
+    FileDialogs &m_dialogs;
+    std::atomic<StorageMode> m_mode{StorageMode::portable};
+    bool m_settled = false; // executor thread only
+    std::function<bool(SaveStep)> m_saveFaultHook;
+    SerialExecutor m_executor; // last: destroyed (drained) first
+};
+
+} // namespace qb

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/model/app_data.h"
+#include "core/storage/storage_mode.h"
+
+#include <QFuture>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+namespace qb {
+
+class StorageContext;
+
+// Ordered members of a small settings file, written as compact JSON in this order.
+using JsonTextMembers = QList<std::pair<QString, QString>>;
+
+// Reads and writes QuillBay's files in the working directory. Holds no state of its own:
+// every instance shares the context's storage mode and serial executor, so all file work
+// runs in request order on one background thread and never overlaps. Every operation
+// returns at once; the future completes on the executor, and continuations attached with
+// a context object run on that object's thread.
+class StorageService
+{
+public:
+    explicit StorageService(StorageContext &context);
+
+    StorageContext &context() const { return m_context; }
+
+    // The working directory, created if missing; empty when it cannot be resolved or created.
+    QFuture<std::optional<QString>> getWorkingDir();
+    // The mode in effect (portable until the first operation has settled it).
+    StorageMode activeStorageMode() const;
+
+    // The collection from the data file; empty when there is none or it cannot be read
+    // (a damaged file is then copied to ".corrupted_<ms>" and left in place).
+    QFuture<std::optional<AppData>> loadData();
+    // Writes the data file through ".tmp" (fsynced), ".bak" and a rename, then fsyncs the
+    // folder. False on any failure, with the data file left whole.
+    QFuture<bool> saveData(AppData data);
+
+    QFuture<std::optional<QJsonObject>> loadSettings();
+    QFuture<bool> saveSettings(JsonTextMembers members);
+    QFuture<std::optional<QString>> loadThemeMode();
+    QFuture<bool> saveThemeMode(QString mode);
+    QFuture<std::optional<QString>> loadLanguage();
+    QFuture<bool> saveLanguage(QString language);
+
+    // Opens the working directory in the system file manager; completes when the file
+    // manager process has ended. False when the directory or the process failed.
+    QFuture<bool> openWorkingFolderInExplorer();
+
+    // Copies the whole working directory to target's location, writes the config file last
+    // and makes target the mode in effect. False on any failure, with the mode unchanged.
+    QFuture<bool> switchStorageMode(StorageMode target);
+
+    // Asks for a file name (interface thread, through the context's dialogs), then writes
+    // the document there. The path written, or empty when cancelled or the write failed.
+    QFuture<std::optional<QString>> exportData(AppData data);
+    // Asks for a file (interface thread), then reads it as a document. Empty when
+    // cancelled or unreadable.
+    QFuture<std::optional<AppData>> importData();
+
+    // Writes today's backup into "backups" unless it exists and keeps the seven newest
+    // ".json" files there. Fails silently.
+    QFuture<void> performDailyBackup(AppData data);
+
+private:
+    StorageContext &m_context;
+};
+
+} // namespace qb

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QChar>
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QRectF>
+#include <QString>
+#include <QStringView>
+
+class QPainter;
+
+namespace qb::icons {
+
+// The embedded icon font at a pixel size. Glyphs are addressed by their standard names
+// ("folder_open", "visibility_off", …); the rounded and outlined styles of the icon set
+// are drawn from the one installed font.
+QFont font(int pixelSize);
+
+// The glyph for a standard icon name; a null QChar when the font has no such name.
+QString glyph(QStringView name);
+
+// Draws the named glyph centred in rect.
+void paint(QPainter &painter, const QRectF &rect, QStringView name, const QColor &color, int pixelSize);
+
+// The glyph rendered as an icon (for menus and tool buttons).
+QIcon icon(QStringView name, const QColor &color, int pixelSize);
+
+} // namespace qb::icons

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+
+namespace qb {
+
+// One text role of the theme.
+struct TextStyle
+{
+    int pixelSize = 13;
+    QFont::Weight weight = QFont::Normal;
+    QColor color;
+
+    // Inter at this size and weight.
+    QFont font() const;
+};
+
+// A complete visual theme for one brightness and accent colour.
+struct ThemeData
+{
+    bool dark = true;
+    QColor windowBackground; // behind all panels
+    QColor primary;          // the accent
+    QColor onPrimary;
+    QColor secondary;
+    QColor onSecondary;
+    QColor error;
+    QColor onError;
+    QColor surface; // cards, menus
+    QColor onSurface;
+    QColor surfaceContainerHighest; // bars, panels
+    QColor outline;                 // borders
+    QColor background;
+    QColor onBackground;
+    QColor divider;
+    QColor cardBorder;
+    QColor dialogBackground;
+    QColor dialogBorder;
+
+    // Recurring screen colours.
+    QColor bar;        // title bar, sidebar and other bars
+    QColor card;       // cards and raised surfaces
+    QColor optionTile; // unselected option tiles
+    QColor border;     // borders and dividers
+    QColor textPrimary;
+    QColor textSecondary;
+    QColor textTertiary;
+    QColor textMuted;
+
+    TextStyle titleLarge;
+    TextStyle titleMedium;
+    TextStyle bodyLarge;
+    TextStyle bodyMedium; // the default text style
+    TextStyle bodySmall;
+
+    // Style sheet for tooltips: the dark theme's own, empty in the light theme (toolkit default).
+    QString toolTipStyleSheet() const;
+
+    friend bool operator==(const ThemeData &, const ThemeData &) = default;
+};
+
+// The two themes, built for a given accent colour. Stateless.
+class TesselTheme
+{
+public:
+    static ThemeData getDarkTheme(quint32 accent);
+    static ThemeData getLightTheme(quint32 accent);
+    static ThemeData forMode(bool dark, quint32 accent) { return dark ? getDarkTheme(accent) : getLightTheme(accent); }
+
+    // Registers the embedded Inter faces and the icon font once per process; returns the
+    // Inter family name (a fallback family when loading failed).
+    static QString ensureFontsLoaded();
+};
+
+// One offered accent colour: an English display name and the colour.
+struct ThemeOptionColor
+{
+    QString name;
+    quint32 color;
+};
+
+// The twelve accent colours, in the order the settings dialog offers them.
+QList<ThemeOptionColor> themeOptionColors();
+
+} // namespace qb
