@@ -230,10 +230,6 @@ struct Harness
     std::unique_ptr<NoteProvider> store;
 };
 
-QFuture<void> asVoid(QFuture<Note> future)
-{
-    return future.then([](const Note &) {});
-}
 
 } // namespace
 
