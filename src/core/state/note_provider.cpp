@@ -89,6 +89,72 @@ bool isLockedFolder(const QString &folderId, const FolderStates &states)
     return !states.locked.isEmpty() && states.locked.contains(folderId);
 }
 
+// Sorts positions of notes: pinned notes first in every order, then by order; ties keep
+// the note-list order.
+void sortNotes(std::vector<qsizetype> &indices, const QList<Note> &notes, NoteSortOrder order)
+{
+    if (order == NoteSortOrder::titleAsc || order == NoteSortOrder::titleDesc) {
+        struct TitleKey
+        {
+            bool pinned;
+            const QString *title;
+            qsizetype index;
+        };
+        std::vector<TitleKey> keyed;
+        keyed.reserve(indices.size());
+        for (const qsizetype index : indices) {
+            const Note &note = notes.at(index);
+            keyed.push_back({note.isPinned(), &note.searchKeys().title, index});
+        }
+        const bool ascending = order == NoteSortOrder::titleAsc;
+        std::sort(keyed.begin(), keyed.end(), [ascending](const TitleKey &a, const TitleKey &b) {
+            if (a.pinned != b.pinned)
+                return a.pinned;
+            const int byTitle = QStringView(*a.title).compare(QStringView(*b.title));
+            if (byTitle != 0)
+                return ascending ? byTitle < 0 : byTitle > 0;
+            return a.index < b.index;
+        });
+        std::transform(keyed.cbegin(), keyed.cend(), indices.begin(),
+                       [](const TitleKey &key) { return key.index; });
+        return;
+    }
+
+    // One ascending numeric key: negated for the newest-first orders, and shifted below
+    // every unpinned key for pinned notes (instants of years 0 to 9999 stay far inside).
+    constexpr qint64 keyLimit = qint64(1) << 58;
+    constexpr qint64 pinnedShift = qint64(1) << 60;
+    std::vector<std::pair<qint64, qsizetype>> keyed;
+    keyed.reserve(indices.size());
+    for (const qsizetype index : indices) {
+        const Note &note = notes.at(index);
+        qint64 key = 0;
+        switch (order) {
+        case NoteSortOrder::manual:
+            key = note.orderIndex();
+            break;
+        case NoteSortOrder::updatedAtDesc:
+            key = -note.updatedAt().instantMicros();
+            break;
+        case NoteSortOrder::updatedAtAsc:
+            key = note.updatedAt().instantMicros();
+            break;
+        case NoteSortOrder::createdAtDesc:
+            key = -note.createdAt().instantMicros();
+            break;
+        case NoteSortOrder::titleAsc:
+        case NoteSortOrder::titleDesc:
+            break;
+        }
+        key = std::clamp(key, -keyLimit, keyLimit);
+        if (note.isPinned())
+            key -= pinnedShift;
+        keyed.emplace_back(key, index);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::transform(keyed.cbegin(), keyed.cend(), indices.begin(), [](const auto &key) { return key.second; });
+}
+
 QString joinLines(std::initializer_list<const char16_t *> lines)
 {
     QStringList joined;
@@ -297,57 +363,7 @@ std::vector<qsizetype> NoteProvider::_filteredIndices() const
         indices.push_back(i);
     }
 
-    // Pinned notes first in every order; ties keep the note-list order.
-    const auto pinnedEnd = std::stable_partition(indices.begin(), indices.end(),
-                                                 [&](qsizetype i) { return m_notes.at(i).isPinned(); });
-    const auto sortRange = [&](auto first, auto last) {
-        if (m_sortOrder == NoteSortOrder::titleAsc || m_sortOrder == NoteSortOrder::titleDesc) {
-            std::vector<std::pair<const QString *, qsizetype>> keyed;
-            keyed.reserve(std::size_t(last - first));
-            for (auto it = first; it != last; ++it)
-                keyed.emplace_back(&m_notes.at(*it).searchKeys().title, *it);
-            const bool ascending = m_sortOrder == NoteSortOrder::titleAsc;
-            std::sort(keyed.begin(), keyed.end(), [ascending](const auto &a, const auto &b) {
-                const int order = QStringView(*a.first).compare(QStringView(*b.first));
-                if (order != 0)
-                    return ascending ? order < 0 : order > 0;
-                return a.second < b.second;
-            });
-            for (auto &[title, index] : keyed)
-                *first++ = index;
-            return;
-        }
-        // Numeric keys, negated for the newest-first orders so one ascending sort serves all.
-        std::vector<std::pair<qint64, qsizetype>> keyed;
-        keyed.reserve(std::size_t(last - first));
-        for (auto it = first; it != last; ++it) {
-            const Note &note = m_notes.at(*it);
-            qint64 key = 0;
-            switch (m_sortOrder) {
-            case NoteSortOrder::manual:
-                key = note.orderIndex();
-                break;
-            case NoteSortOrder::updatedAtDesc:
-                key = -note.updatedAt().instantMicros();
-                break;
-            case NoteSortOrder::updatedAtAsc:
-                key = note.updatedAt().instantMicros();
-                break;
-            case NoteSortOrder::createdAtDesc:
-                key = -note.createdAt().instantMicros();
-                break;
-            case NoteSortOrder::titleAsc:
-            case NoteSortOrder::titleDesc:
-                break;
-            }
-            keyed.emplace_back(key, *it);
-        }
-        std::sort(keyed.begin(), keyed.end());
-        for (const auto &[key, index] : keyed)
-            *first++ = index;
-    };
-    sortRange(indices.begin(), pinnedEnd);
-    sortRange(pinnedEnd, indices.end());
+    sortNotes(indices, m_notes, m_sortOrder);
     return indices;
 }
 
