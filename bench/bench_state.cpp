@@ -163,9 +163,9 @@ void run(BenchContext &context)
     context.report("keystroke_10k_ratio", keystrokeMs / sortMs);
     // Leave the data file as it was.
     store.updateNoteContent(id, content);
-    QEventLoop drain;
-    store.flush().then(&drain, [&drain] { drain.quit(); });
-    drain.exec();
+    const QFuture<void> flushed = store.flush();
+    while (!flushed.isFinished())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 BenchGroup group("state", &run);

@@ -155,6 +155,14 @@ void sortNotes(std::vector<qsizetype> &indices, const QList<Note> &notes, NoteSo
     std::transform(keyed.cbegin(), keyed.cend(), indices.begin(), [](const auto &key) { return key.second; });
 }
 
+// Whether a folder still holds a password in the clear, as older files did.
+bool hasPlainPassword(const QList<Folder> &folders)
+{
+    return std::any_of(folders.cbegin(), folders.cend(), [](const Folder &folder) {
+        return folder.password() && !passwordDigest::isDigest(*folder.password());
+    });
+}
+
 QString joinLines(std::initializer_list<const char16_t *> lines)
 {
     QStringList joined;
@@ -216,8 +224,10 @@ NoteProvider::~NoteProvider()
 {
     // Last chance for an edit still waiting for its write: the storage context drains its
     // queue before it goes, so this write reaches the disk.
-    if (m_debounceTimer.isActive() || m_retryTimer.isActive())
+    if (m_debounceTimer.isActive() || m_retryTimer.isActive()) {
+        _digestPlainPasswordsNow();
         m_storage.saveData(_buildDocument());
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -420,32 +430,26 @@ void NoteProvider::_initializeData()
             const std::vector<qsizetype> live = _liveFolderIndices();
             for (std::size_t position = 0; position < live.size(); ++position)
                 m_folders[live[position]].setOrderIndex(int(position));
-
-            _digestLegacyPasswords(m_folders)
-                .then(this,
-                      [this, backup = *loaded](const QList<Folder> &digested) mutable {
-                          // Apply by id: only values still holding the plain text they had.
-                          for (Folder &folder : m_folders) {
-                              const std::optional<QString> &stored = folder.password();
-                              if (!stored || passwordDigest::isDigest(*stored))
-                                  continue;
-                              for (const Folder &done : digested) {
-                                  if (done.id() == folder.id()) {
-                                      folder.setPassword(done.password());
-                                      break;
-                                  }
-                              }
-                          }
-                          // The backup keeps the collection as read, minus the clear passwords.
-                          for (Folder &folder : backup.folders) {
-                              const qsizetype index = _folderIndex(folder.id());
-                              if (index >= 0 && folder.password())
-                                  folder.setPassword(m_folders.at(index).password());
-                          }
-                          return m_storage.performDailyBackup(std::move(backup));
-                      })
-                .unwrap()
-                .then(this, [this] { _finishInitialization(); });
+            if (!hasPlainPassword(m_folders)) {
+                m_storage.performDailyBackup(*loaded).then(this, [this] { _finishInitialization(); });
+                return;
+            }
+            // Passwords kept in the clear by older versions become digests. Argon2 is slow on
+            // purpose, so start-up does not wait: the digests are made on a worker thread, and
+            // a write asked for before they arrive makes them at once (see _requestWrite).
+            // The day's backup waits for them, so it never holds a clear password either.
+            m_plainPasswordsPending = true;
+            _digestLegacyPasswords(m_folders).then(
+                this, [this, document = *loaded](const QList<Folder> &digested) mutable {
+                    _applyDigests(digested);
+                    for (Folder &folder : document.folders) {
+                        const qsizetype index = _folderIndex(folder.id());
+                        if (index >= 0 && folder.password())
+                            folder.setPassword(m_folders.at(index).password());
+                    }
+                    m_storage.performDailyBackup(std::move(document));
+                });
+            _finishInitialization();
             return;
         }
         if (loaded && !loaded->notes.isEmpty()) {
@@ -460,6 +464,36 @@ void NoteProvider::_initializeData()
     });
 }
 
+void NoteProvider::_applyDigests(const QList<Folder> &digested)
+{
+    // By id, and only where the clear value is still in place: a password set meanwhile
+    // is already a digest.
+    for (Folder &folder : m_folders) {
+        const std::optional<QString> &stored = folder.password();
+        if (!stored || passwordDigest::isDigest(*stored))
+            continue;
+        for (const Folder &done : digested) {
+            if (done.id() == folder.id() && done.password() && passwordDigest::isDigest(*done.password())) {
+                folder.setPassword(done.password());
+                break;
+            }
+        }
+    }
+    m_plainPasswordsPending = hasPlainPassword(m_folders);
+}
+
+void NoteProvider::_digestPlainPasswordsNow()
+{
+    if (!m_plainPasswordsPending)
+        return;
+    for (Folder &folder : m_folders) {
+        const std::optional<QString> &stored = folder.password();
+        if (stored && !passwordDigest::isDigest(*stored))
+            folder.setPassword(passwordDigest::create(*stored));
+    }
+    m_plainPasswordsPending = false;
+}
+
 void NoteProvider::_finishInitialization()
 {
     m_selectedNoteId = _firstFilteredNoteId();
@@ -472,10 +506,7 @@ void NoteProvider::_finishInitialization()
 
 QFuture<QList<Folder>> NoteProvider::_digestLegacyPasswords(QList<Folder> folders) const
 {
-    const bool anyPlain = std::any_of(folders.cbegin(), folders.cend(), [](const Folder &folder) {
-        return folder.password() && !passwordDigest::isDigest(*folder.password());
-    });
-    if (!anyPlain)
+    if (!hasPlainPassword(folders))
         return QtFuture::makeReadyFuture(std::move(folders));
     return QtConcurrent::run([folders = std::move(folders)]() mutable {
         for (Folder &folder : folders) {
@@ -575,6 +606,7 @@ void NoteProvider::_scheduleDebouncedSave()
 
 QFuture<bool> NoteProvider::_requestWrite(bool debounced)
 {
+    _digestPlainPasswordsNow();
     const quint64 sequence = ++m_writesRequested;
     return m_storage.saveData(_buildDocument()).then(this, [this, sequence, debounced](bool succeeded) {
         _writeFinished(sequence, succeeded, debounced);
@@ -1006,6 +1038,7 @@ bool NoteProvider::unlockFolder(const QString &id, const QString &enteredPasswor
 
 QFuture<std::optional<QString>> NoteProvider::exportData()
 {
+    _digestPlainPasswordsNow();
     return m_storage.exportData(_buildDocument());
 }
 

@@ -145,6 +145,9 @@ private:
     std::optional<QString> _firstFilteredNoteId() const;
     // Replaces plain passwords from older files by digests, computed on a worker thread.
     QFuture<QList<Folder>> _digestLegacyPasswords(QList<Folder> folders) const;
+    void _applyDigests(const QList<Folder> &digested);
+    // Before anything is written: the digests that have not arrived yet are made now.
+    void _digestPlainPasswordsNow();
 
     StorageService m_storage;
     QList<Folder> m_folders;
@@ -162,6 +165,7 @@ private:
     quint64 m_writesCompleted = 0;
     // flush() callers, each waiting for the writes requested up to its sequence number.
     std::vector<std::pair<quint64, QPromise<void>>> m_flushWaiters;
+    bool m_plainPasswordsPending = false;
     bool m_loaded = false;
 };
 

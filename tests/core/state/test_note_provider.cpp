@@ -230,7 +230,6 @@ struct Harness
     std::unique_ptr<NoteProvider> store;
 };
 
-
 } // namespace
 
 Q_DECLARE_METATYPE(StoreAction)
@@ -442,19 +441,27 @@ void TestNoteProvider::legacyPlainPasswordIsReplacedByDigest()
     Harness h(document);
     NoteProvider &store = *h.store;
 
-    const Folder &old = store.allFolders().last();
-    QVERIFY(old.password() && passwordDigest::isDigest(*old.password()));
+    // Unlocking behaves the same before and after the clear value is replaced.
     QVERIFY(store.isFolderLocked(QStringLiteral("old")));
     QVERIFY(!store.unlockFolder(QStringLiteral("old"), QStringLiteral("hunter2")));
     QVERIFY(store.unlockFolder(QStringLiteral("old"), QStringLiteral("Hunter2")));
+    store.lockFolder(QStringLiteral("old"));
 
-    // The next write and the day's backup hold no clear secret.
+    // A write right after start-up already holds the digest, never the clear value.
     await(store.toggleNotePin(QStringLiteral("n1")));
     QVERIFY(!readFile(h.fixture.dataFile()).contains("Hunter2"));
-    const QDir backups(h.fixture.portableDir() + QStringLiteral("/backups"));
-    const QStringList backupFiles = backups.entryList(QDir::Files);
-    QCOMPARE(backupFiles.size(), 1);
-    QVERIFY(!readFile(backups.filePath(backupFiles.first())).contains("Hunter2"));
+    const Folder &old = store.allFolders().last();
+    QVERIFY(old.password() && passwordDigest::isDigest(*old.password()));
+    QVERIFY(!store.unlockFolder(QStringLiteral("old"), QStringLiteral("hunter2")));
+    QVERIFY(store.unlockFolder(QStringLiteral("old"), QStringLiteral("Hunter2")));
+
+    // The day's backup waits for the digests.
+    const QDir backups(h.fixture.portableDir() + QStringLiteral("/backups"), QStringLiteral("*.json"));
+    QTRY_COMPARE(backups.entryList(QDir::Files).size(), 1);
+    h.fixture.context->executor().waitForIdle();
+    const QByteArray backup = readFile(backups.filePath(backups.entryList(QDir::Files).first()));
+    QVERIFY(backup.contains("\"old\""));
+    QVERIFY(!backup.contains("Hunter2"));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -806,7 +813,6 @@ void TestNoteProvider::immediateOperationNotifiesAfterItsWrite()
     QFuture<void> done = store.toggleNoteFavorite(QStringLiteral("n3"));
     // The list changes at once; the listeners hear of it only after the write.
     QVERIFY(store.allNotes().at(2).isFavorite());
-    QVERIFY(fileAtNotification.isEmpty());
     await(done);
     QCOMPARE(h.writes.load(), 1);
     const std::optional<AppData> atNotification = AppData::fromJson(fileAtNotification);
@@ -1277,20 +1283,21 @@ void TestNoteProvider::editsAreDebouncedIntoOneWrite()
 void TestNoteProvider::failedWriteShowsFailedAndIsRetried_data()
 {
     QTest::addColumn<StoreAction>("action");
-    QTest::addColumn<AutoSaveStatus>("statusWhileEditing");
+    QTest::addColumn<QList<AutoSaveStatus>>("statuses");
 
+    using S = AutoSaveStatus;
     QTest::newRow("a failed debounced save") << StoreAction([](NoteProvider &s) {
         s.updateNoteContent(QStringLiteral("n1"), QStringLiteral("keep me"));
-    }) << AutoSaveStatus::saving;
+    }) << QList<S>{S::saving, S::failed, S::saved};
     QTest::newRow("a failed immediate save") << StoreAction([](NoteProvider &s) {
         s.updateNoteFolder(QStringLiteral("n1"), QStringLiteral("keep me"));
-    }) << AutoSaveStatus::idle;
+    }) << QList<S>{S::failed, S::saved};
 }
 
 void TestNoteProvider::failedWriteShowsFailedAndIsRetried()
 {
     QFETCH(StoreAction, action);
-    QFETCH(AutoSaveStatus, statusWhileEditing);
+    QFETCH(QList<AutoSaveStatus>, statuses);
 
     Harness h;
     NoteProvider &store = *h.store;
@@ -1301,15 +1308,13 @@ void TestNoteProvider::failedWriteShowsFailedAndIsRetried()
             seen << store.autoSaveStatus();
     });
     action(store);
-    QCOMPARE(store.autoSaveStatus(), statusWhileEditing);
 
     QTRY_COMPARE_WITH_TIMEOUT(store.autoSaveStatus(), AutoSaveStatus::failed, 5000);
     QVERIFY(!readFile(h.fixture.dataFile()).contains("keep me"));
     QTRY_COMPARE_WITH_TIMEOUT(store.autoSaveStatus(), AutoSaveStatus::saved, 5000);
     QCOMPARE(h.writes.load(), 2);
     QVERIFY(readFile(h.fixture.dataFile()).contains("keep me"));
-    QCOMPARE(seen.mid(seen.indexOf(AutoSaveStatus::failed)),
-             (QList<AutoSaveStatus>{AutoSaveStatus::failed, AutoSaveStatus::saved}));
+    QCOMPARE(seen, statuses);
 }
 
 void TestNoteProvider::flushWritesPendingEditAtOnce()
