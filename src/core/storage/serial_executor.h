@@ -18,7 +18,8 @@ public:
     ~SerialExecutor(); // waits for queued work to finish
     Q_DISABLE_COPY_MOVE(SerialExecutor)
 
-    template <typename Function> auto run(Function &&function)
+    template <typename Function>
+    auto run(Function &&function)
     {
         return QtConcurrent::run(&m_pool, std::forward<Function>(function));
     }
