@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <vector>
 
 using namespace qb;
@@ -27,18 +28,18 @@ void TestStorageContext::executorRunsTasksOneAfterAnotherInOrder()
     SerialExecutor executor;
     std::vector<int> order; // unguarded on purpose: only one task may touch it at a time
     QList<QFuture<Qt::HANDLE>> threads;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         threads << executor.run([&order, i] {
             order.push_back(i);
             return QThread::currentThreadId();
         });
     }
+    // Waiting on a queued task must not run it early on the waiting thread.
+    threads.last().waitForFinished();
     executor.waitForIdle();
 
-    std::vector<int> expected(200);
-    for (int i = 0; i < 200; ++i)
-        expected[size_t(i)] = i;
-    QCOMPARE(order, expected);
+    QCOMPARE(order.size(), size_t(2000));
+    QVERIFY(std::is_sorted(order.begin(), order.end()));
     const Qt::HANDLE worker = threads.first().result();
     QVERIFY(worker != QThread::currentThreadId());
     for (const QFuture<Qt::HANDLE> &thread : std::as_const(threads))
