@@ -116,4 +116,4 @@ void TestSystemLauncher::refusesMissingOrRelativePaths()
 }
 
 QTEST_GUILESS_MAIN(TestSystemLauncher)
-#include "tst_system_launcher.moc"
+#include "test_system_launcher.moc"

@@ -59,4 +59,4 @@ void TestStorageContext::platformRootsNameTheApplicationFolder()
 }
 
 QTEST_GUILESS_MAIN(TestStorageContext)
-#include "tst_storage_context.moc"
+#include "test_storage_context.moc"

@@ -758,14 +758,16 @@ void TestStorageService::backupIsWrittenOncePerDay()
                           QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
                           QStringLiteral(".json");
 
-    for (const QString &title :
-         {QStringLiteral("morning"), QStringLiteral("noon"), QStringLiteral("evening")}) {
+    const QList<AppData> starts{documentTitled(QStringLiteral("morning")),
+                                documentTitled(QStringLiteral("noon")),
+                                documentTitled(QStringLiteral("evening"))};
+    for (const AppData &document : starts) {
         StorageContext start(f.roots, f.launcher, f.dialogs);
-        await(StorageService(start).performDailyBackup(documentTitled(title)));
+        await(StorageService(start).performDailyBackup(document));
     }
 
     QCOMPARE(treeOf(f.portableDir()), QStringList{QDir(f.portableDir()).relativeFilePath(today)});
-    QCOMPARE(readAll(today), documentTitled(QStringLiteral("morning")).toJson());
+    QCOMPARE(readAll(today), starts.first().toJson());
 
     QVERIFY(QFile::remove(today));
     await(StorageService(*f.context).performDailyBackup(documentTitled(QStringLiteral("again"))));
@@ -818,4 +820,4 @@ void TestStorageService::backupFailsSilentlyAndLeavesTheDataFile()
 }
 
 QTEST_GUILESS_MAIN(TestStorageService)
-#include "tst_storage_service.moc"
+#include "test_storage_service.moc"
