@@ -181,6 +181,13 @@ void TestAppData::reads_data()
         << u"note.tags"_s << u"a|-7|1.5|true|false|12345678901234|18446744073709551615"_s;
     QTest::newRow("a huge number in tags reads as its shortest text")
         << document(R"(, "tags": [1e300, 0.1])") << u"note.tags"_s << u"1e300|0.1"_s;
+    QTest::newRow("numbers too small for a double keep their digits in tags")
+        << document(
+               R"(, "tags": [128.74836467836484838364836483643636483648e-336, 0.0000074836628E-2147483636])")
+        << u"note.tags"_s << u"128.74836467836484838364836483643636483648e-336|0.0000074836628E-2147483636"_s;
+    QTest::newRow("integer tags beyond 64 bits keep their digits")
+        << document(R"(, "tags": [-99999999999999999999, -0])") << u"note.tags"_s
+        << u"-99999999999999999999|0"_s;
     QTest::newRow("folder without iconName and colorValue reads as folder in the default colour")
         << document("") << u"folder.icon"_s << u"folder folder_open"_s;
     QTest::newRow("folder without colorValue reads 0xFF5E6AD2")
@@ -302,6 +309,8 @@ void TestAppData::reads_data()
     QTest::newRow("a NUL byte after the document rejects") << QByteArray("{}\0{", 4) << rejected << QString();
     QTest::newRow("a number too large for a double rejects the document")
         << QByteArray(R"({"x": 1e400})") << rejected << QString();
+    QTest::newRow("a long fraction with many zeros at the top level rejects the document")
+        << QByteArray("0." + QByteArray(520, '0') + "888888888880") << rejected << QString();
     QTest::newRow("a lone surrogate escape rejects the document")
         << document(R"(, "title": "\ud800")") << rejected << QString();
 }
