@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QTest>
 
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
 using namespace Qt::StringLiterals;
 
 namespace qb {
@@ -18,6 +22,8 @@ private Q_SLOTS:
     void writesByteForByte();
     void readsTheWrittenForm();
     void writesEmptyListsAsBrackets();
+    void writesTextAsRapidJsonDoes_data();
+    void writesTextAsRapidJsonDoes();
     void roundTripKeepsEveryFieldOrderAndMicrosecond();
 };
 
@@ -364,6 +370,44 @@ void TestAppData::writesEmptyListsAsBrackets()
     QCOMPARE(data.toJson(), QByteArray("{\n  \"app\": \"QuillBay\",\n  \"version\": \"1.0.0\",\n"
                                        "  \"exportedAt\": \"2024-01-01T00:00:00.000\",\n"
                                        "  \"folders\": [],\n  \"notes\": []\n}"));
+}
+
+void TestAppData::writesTextAsRapidJsonDoes_data()
+{
+    QTest::addColumn<QString>("text");
+    QString controls;
+    for (char16_t c = 0; c < 0x20; ++c)
+        controls += QChar(c);
+    QTest::newRow("every control character") << controls;
+    QTest::newRow("quotes, backslashes and slashes") << u"\"a\\b/c\"\\"_s;
+    QTest::newRow("escapes at every position of an eight-byte run")
+        << u"1234567\n12345678\"123456789\\1234\t"_s.repeated(3);
+    QTest::newRow("non-ASCII text is written as it is") << u"日本語 é ½ 😀 \u2028 \u007F"_s;
+    QTest::newRow("a long text across the writer's chunks")
+        << (u"plain text "_s.repeated(7000) + u"\n\"end\""_s + u"日本"_s.repeated(30000));
+}
+
+// The document written must be exactly what RapidJSON's PrettyWriter makes of it.
+void TestAppData::writesTextAsRapidJsonDoes()
+{
+    QFETCH(QString, text);
+    AppData data = fixtureDocument();
+    data.notes.append(Note({.id = text, .folderId = u"f"_s, .title = text, .content = text, .tags = {text}}));
+    const QByteArray json = data.toJson();
+
+    rapidjson::Document dom;
+    dom.Parse(json.constData(), static_cast<std::size_t>(json.size()));
+    QVERIFY(!dom.HasParseError());
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.SetIndent(' ', 2);
+    dom.Accept(writer);
+    QCOMPARE(json, QByteArray(buffer.GetString(), static_cast<qsizetype>(buffer.GetSize())));
+
+    const std::optional<AppData> read = AppData::fromJson(json);
+    QVERIFY(read);
+    QCOMPARE(read->notes.last().content(), text);
+    QCOMPARE(read->notes.last().tags(), QStringList{text});
 }
 
 void TestAppData::roundTripKeepsEveryFieldOrderAndMicrosecond()
