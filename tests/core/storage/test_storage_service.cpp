@@ -17,8 +17,6 @@
 #include <QScopeGuard>
 #include <QTest>
 
-#include <memory>
-
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
