@@ -75,7 +75,8 @@ MessageBar::MessageBar(ThemeProvider &theme, QWidget *parent) : QWidget(parent),
     });
     applyTheme();
 
-    parent->installEventFilter(this);
+    if (parent)
+        parent->installEventFilter(this);
     hide();
 }
 
