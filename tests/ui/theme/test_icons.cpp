@@ -87,4 +87,4 @@ void TestIcons::paintDrawsOnlyKnownGlyphs()
 }
 
 QTEST_MAIN(TestIcons)
-#include "tst_icons.moc"
+#include "test_icons.moc"

@@ -187,4 +187,4 @@ void TestNativeFileDialogs::openFolder()
 }
 
 QTEST_MAIN(TestNativeFileDialogs)
-#include "tst_native_file_dialogs.moc"
+#include "test_native_file_dialogs.moc"

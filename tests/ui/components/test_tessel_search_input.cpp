@@ -139,4 +139,4 @@ void TestTesselSearchInput::themeSwitchRecolours()
 }
 
 QTEST_MAIN(TestTesselSearchInput)
-#include "tst_tessel_search_input.moc"
+#include "test_tessel_search_input.moc"

@@ -198,4 +198,4 @@ void TestTesselIconButton::themeSwitchRecolours()
 }
 
 QTEST_MAIN(TestTesselIconButton)
-#include "tst_tessel_icon_button.moc"
+#include "test_tessel_icon_button.moc"

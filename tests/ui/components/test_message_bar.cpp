@@ -159,4 +159,4 @@ void TestMessageBar::followsTheParentsSize()
 }
 
 QTEST_MAIN(TestMessageBar)
-#include "tst_message_bar.moc"
+#include "test_message_bar.moc"

@@ -63,4 +63,4 @@ void TestTesselKbdBadge::coloursFollowTheTheme()
 }
 
 QTEST_MAIN(TestTesselKbdBadge)
-#include "tst_tessel_kbd_badge.moc"
+#include "test_tessel_kbd_badge.moc"

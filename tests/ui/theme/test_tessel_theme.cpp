@@ -134,4 +134,4 @@ void TestTesselTheme::textIsSetInInter()
 }
 
 QTEST_MAIN(TestTesselTheme)
-#include "tst_tessel_theme.moc"
+#include "test_tessel_theme.moc"
