@@ -54,6 +54,7 @@ void TesselIconButton::setGlyph(const QString &glyphName)
 void TesselIconButton::setToolTipText(const std::optional<QString> &text)
 {
     setToolTip(text.value_or(QString()));
+    setAccessibleName(text.value_or(m_glyph));
 }
 
 void TesselIconButton::setColor(const std::optional<QColor> &color)
