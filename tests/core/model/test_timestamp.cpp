@@ -44,6 +44,8 @@ private Q_SLOTS:
             << u"2024-05-01T10:00:00.5"_s << u"2024-05-01T10:00:00.500"_s << false;
         QTest::newRow("only the first six fraction digits count")
             << u"2024-05-01T10:00:00.1234569999"_s << u"2024-05-01T10:00:00.123456"_s << false;
+        QTest::newRow("a hundred fraction digits are fine")
+            << (u"2024-05-01T10:00:00.25"_s + QString(98, u'9')) << u"2024-05-01T10:00:00.259999"_s << false;
         QTest::newRow("Z makes the value UTC")
             << u"2024-05-01T10:00:00Z"_s << u"2024-05-01T10:00:00.000Z"_s << true;
         QTest::newRow("an offset with a colon is folded into the UTC time")
