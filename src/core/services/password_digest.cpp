@@ -13,8 +13,7 @@ namespace {
 
 constexpr std::string_view digestPrefix = "$argon2id$";
 // A stored digest names its own cost; a file must not be able to make one check take
-// gigabytes or minutes, so costs beyond these (libsodium's moderate limits) are not digests this program
-// verifies.
+// gigabytes or minutes, so costs beyond libsodium's moderate limits are not digests here.
 constexpr unsigned long long maxMemoryKiB = 256 * 1024;
 constexpr unsigned long long maxPasses = 16;
 
