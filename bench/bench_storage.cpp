@@ -96,8 +96,10 @@ void run(bench::BenchContext &bench)
     const double plainMs = bench::medianMs(repeats, [&] { plainDurableWrite(workingDir, bytes); });
     const double serialiseMs = bench::medianMs(repeats, [&] { (void)document.toJson(); });
     bench.report("save_durable_ratio", saveMs / plainMs);
-    // Context for the ratio: how much of a save is turning the document into JSON.
+    // Context for the ratio: how much of a save is turning the document into JSON, and
+    // what the file work alone costs against the plain write.
     bench.report("save_serialise_share", serialiseMs / saveMs);
+    bench.report("save_file_work_ratio", (saveMs - serialiseMs) / plainMs);
 }
 
 const bench::BenchGroup group("storage", &run);
