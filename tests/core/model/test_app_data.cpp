@@ -294,6 +294,8 @@ void TestAppData::reads_data()
         << QByteArray(1000000, '[') << rejected << QString();
     QTest::newRow("invalid UTF-8 in content rejects the document")
         << document(", \"content\": \"a\xC3\x28\"") << rejected << QString();
+    QTest::newRow("invalid UTF-8 at the end of a long text rejects the document")
+        << document(", \"content\": \"" + QByteArray(1200000, 'a') + "\xC3\x28\"") << rejected << QString();
     QTest::newRow("an overlong UTF-8 form rejects the document")
         << document(", \"content\": \"\xC0\xAF\"") << rejected << QString();
     QTest::newRow("an encoded surrogate rejects the document")
@@ -385,6 +387,7 @@ void TestAppData::writesTextAsRapidJsonDoes_data()
     QTest::newRow("non-ASCII text is written as it is") << u"日本語 é ½ 😀 \u2028 \u007F"_s;
     QTest::newRow("a long text across the writer's chunks")
         << (u"plain text "_s.repeated(7000) + u"\n\"end\""_s + u"日本"_s.repeated(30000));
+    QTest::newRow("a text of more than a megabyte") << u"日本語 and \"text\"\n"_s.repeated(80000);
 }
 
 // The document written must be exactly what RapidJSON's PrettyWriter makes of it.
