@@ -724,6 +724,8 @@ std::optional<AppData> readDocument(QByteArrayView json)
 {
     // The recursive parser is safe here: the handler refuses a container deeper than
     // maxNesting when it opens, before the parser descends into it.
+    // Text is checked for valid UTF-8 by the handler as it decodes, in one pass, rather
+    // than by RapidJSON a character at a time.
     // Numbers are taken as text: RapidJSON 1.1's own conversion to double can read out
     // of bounds on long fractions with extreme exponents, and integers need exact checks.
     constexpr unsigned flags = rapidjson::kParseNumbersAsStringsFlag;
