@@ -111,22 +111,40 @@ std::pair<double, double> readAndDomParseMs(const QByteArray &bytes, int runs)
         });
 }
 
-// AppData::toJson against RapidJSON's PrettyWriter re-emitting the parsed tree.
-std::pair<double, double> writeAndDomWriteMs(const QByteArray &bytes, int runs)
+// AppData::toJson against RapidJSON's PrettyWriter re-emitting the parsed tree: the first
+// write of freshly read records (every note encoded) and a later one (encodings reused).
+struct WriteFigures
 {
-    const std::optional<AppData> data = AppData::fromJson(bytes);
+    double firstMs;
+    double againMs;
+    double domMs;
+};
+
+WriteFigures writeAndDomWriteMs(const QByteArray &bytes, int runs)
+{
+    std::vector<AppData> fresh;
+    for (int i = 0; i < runs; ++i) {
+        std::optional<AppData> data = AppData::fromJson(bytes);
+        if (!data)
+            std::abort();
+        fresh.push_back(std::move(*data));
+    }
     rapidjson::Document dom;
     dom.Parse(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    if (!data || dom.HasParseError())
+    if (dom.HasParseError())
         std::abort();
-    return interleavedMediansMs(
-        runs, [&] { (void)data->toJson(); },
-        [&] {
-            rapidjson::StringBuffer buffer;
-            rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
-            writer.SetIndent(' ', 2);
-            dom.Accept(writer);
-        });
+    std::size_t next = 0;
+    const auto domWrite = [&] {
+        rapidjson::StringBuffer buffer;
+        rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+        writer.SetIndent(' ', 2);
+        dom.Accept(writer);
+    };
+    const auto [firstMs, domMs] = interleavedMediansMs(
+        runs, [&] { (void)fresh[next++].toJson(); }, domWrite);
+    const auto [againMs, domAgainMs] = interleavedMediansMs(
+        runs, [&] { (void)fresh.front().toJson(); }, domWrite);
+    return {firstMs, againMs, (domMs + domAgainMs) / 2};
 }
 
 // Timestamp::parse against QDateTime's ISO reading of the same 200,000 local times.
@@ -168,9 +186,10 @@ void run(BenchContext &context)
     const auto [readMs, domReadMs] = readAndDomParseMs(small, repeats);
     context.report("read_10k_ms", readMs);
     context.report("read_10k_ratio", readMs / domReadMs);
-    const auto [writeMs, domWriteMs] = writeAndDomWriteMs(small, repeats);
-    context.report("write_10k_ms", writeMs);
-    context.report("write_10k_ratio", writeMs / domWriteMs);
+    const WriteFigures write = writeAndDomWriteMs(small, repeats);
+    context.report("write_10k_ms", write.firstMs);
+    context.report("write_10k_ratio", write.firstMs / write.domMs);
+    context.report("write_10k_again_ratio", write.againMs / write.domMs);
 
     const QString largePath = writeDocumentFile(context.workDir(), 100000);
     {

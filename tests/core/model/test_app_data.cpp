@@ -25,6 +25,8 @@ private Q_SLOTS:
     void writesTextAsRapidJsonDoes_data();
     void writesTextAsRapidJsonDoes();
     void roundTripKeepsEveryFieldOrderAndMicrosecond();
+    void writesInPiecesTheSameText();
+    void stopsWritingPiecesWhenTheSinkFails();
 };
 
 namespace {
@@ -449,6 +451,42 @@ void TestAppData::roundTripKeepsEveryFieldOrderAndMicrosecond()
     const std::optional<AppData> read = AppData::fromJson(data.toJson());
     QVERIFY(read);
     compareDocuments(*read, data);
+}
+
+namespace {
+
+// A collection of a few mebibytes, so it is written in several pieces.
+AppData largeDocument()
+{
+    AppData data = fixtureDocument();
+    const QString body = u"Markdown \"body\" with 日本語 and\ttabs\n"_s.repeated(2000);
+    for (int i = 0; i < 60; ++i)
+        data.notes.append(
+            Note({.id = u"n%1"_s.arg(i), .folderId = u"f"_s, .title = u"t"_s, .content = body}));
+    return data;
+}
+
+} // namespace
+
+void TestAppData::writesInPiecesTheSameText()
+{
+    const AppData data = largeDocument();
+    QByteArray joined;
+    int pieces = 0;
+    QVERIFY(data.writeJson([&](QByteArrayView piece) {
+        joined.append(piece);
+        ++pieces;
+        return true;
+    }));
+    QVERIFY(pieces > 1);
+    QCOMPARE(joined, data.toJson());
+}
+
+void TestAppData::stopsWritingPiecesWhenTheSinkFails()
+{
+    int calls = 0;
+    QVERIFY(!largeDocument().writeJson([&](QByteArrayView) { return ++calls < 2; }));
+    QCOMPARE(calls, 2);
 }
 
 } // namespace qb
