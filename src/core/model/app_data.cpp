@@ -6,6 +6,8 @@
 
 #include <rapidjson/prettywriter.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace qb {
@@ -13,13 +15,14 @@ namespace qb {
 namespace {
 
 // Output stream for RapidJSON's writer that fills a QByteArray directly, so the document
-// is never held twice.
+// is never held twice. With a sink, full pieces are handed over and the buffer reused.
 class ByteArrayStream
 {
 public:
     using Ch = char;
+    using Sink = std::function<bool(QByteArrayView)>;
 
-    explicit ByteArrayStream(qsizetype initialCapacity)
+    explicit ByteArrayStream(qsizetype initialCapacity, const Sink *sink = nullptr) : m_sink(sink)
     {
         m_out.resize(initialCapacity);
         m_pos = m_out.data();
@@ -29,10 +32,21 @@ public:
     void Put(char c)
     {
         if (m_pos == m_end) [[unlikely]]
-            grow();
+            grow(1);
         *m_pos++ = c;
     }
     void Flush() {}
+
+    // Room for at least n more bytes at the returned position; hand the end of what was
+    // written back with advance().
+    char *ensure(qsizetype n)
+    {
+        if (m_end - m_pos < n) [[unlikely]]
+            grow(n);
+        return m_pos;
+    }
+    void advance(char *pos) { m_pos = pos; }
+    void putUnsafe(char c) { *m_pos++ = c; }
 
     QByteArray take()
     {
@@ -41,37 +55,172 @@ public:
         return std::move(m_out);
     }
 
-private:
-    void grow()
+    // Hands what is left to the sink; false when the sink failed at any point.
+    bool finish()
     {
+        drain();
+        return !m_failed;
+    }
+
+private:
+    void grow(qsizetype n)
+    {
+        if (m_sink) {
+            drain();
+            if (m_end - m_pos >= n)
+                return;
+        }
         const qsizetype used = m_pos - m_out.constData();
-        m_out.resize(used * 2 + 4096);
+        m_out.resize(std::max(used * 2, used + n) + 4096);
         m_pos = m_out.data() + used;
         m_end = m_out.data() + m_out.size();
     }
 
+    void drain()
+    {
+        const qsizetype used = m_pos - m_out.constData();
+        // After a failure the rest is still produced but dropped: the writer cannot stop.
+        if (used > 0 && !m_failed && !(*m_sink)(QByteArrayView(m_out.constData(), used)))
+            m_failed = true;
+        m_pos = m_out.data();
+    }
+
+    const Sink *m_sink = nullptr;
+    bool m_failed = false;
     QByteArray m_out;
     char *m_pos = nullptr;
     char *m_end = nullptr;
 };
+
+// Found by RapidJSON's writer through argument-dependent lookup: one capacity check per
+// token instead of one per byte.
+void PutReserve(ByteArrayStream &stream, std::size_t count)
+{
+    stream.ensure(static_cast<qsizetype>(count));
+}
+void PutUnsafe(ByteArrayStream &stream, char c)
+{
+    stream.putUnsafe(c);
+}
+
+// Whether any of the eight bytes in word is a control character, '"' or '\\'.
+constexpr bool needsEscape(quint64 word)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    const auto hasZero = [](quint64 v) { return (v - ones) & ~v & highs; };
+    return ((word - ones * 0x20) & ~word & highs) || hasZero(word ^ (ones * '"')) ||
+           hasZero(word ^ (ones * '\\'));
+}
+
+// Appends utf8 as a JSON string body with RapidJSON's escapes: only '"', '\\' and control
+// characters, the common ones by letter, the rest as \u00XX.
+void appendEscaped(ByteArrayStream &stream, const char *text, const char *end)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    // Bounded chunks keep the reservation small even for a huge note.
+    constexpr qsizetype chunk = 64 * 1024;
+    constexpr qsizetype maxEscapeLength = 6;
+    while (text < end) {
+        const char *const stop = text + std::min<qsizetype>(chunk, end - text);
+        char *out = stream.ensure((stop - text) * maxEscapeLength);
+        while (text < stop) {
+            while (stop - text >= 8) {
+                quint64 word;
+                std::memcpy(&word, text, sizeof word);
+                if (needsEscape(word))
+                    break;
+                std::memcpy(out, text, sizeof word);
+                out += 8;
+                text += 8;
+            }
+            for (const char *const blockEnd = std::min(text + 8, stop); text < blockEnd; ++text) {
+                const auto c = static_cast<unsigned char>(*text);
+                if (c >= 0x20 && c != '"' && c != '\\') {
+                    *out++ = static_cast<char>(c);
+                    continue;
+                }
+                *out++ = '\\';
+                switch (c) {
+                case '"':
+                case '\\':
+                    *out++ = static_cast<char>(c);
+                    break;
+                case '\b':
+                    *out++ = 'b';
+                    break;
+                case '\t':
+                    *out++ = 't';
+                    break;
+                case '\n':
+                    *out++ = 'n';
+                    break;
+                case '\f':
+                    *out++ = 'f';
+                    break;
+                case '\r':
+                    *out++ = 'r';
+                    break;
+                default:
+                    *out++ = 'u';
+                    *out++ = '0';
+                    *out++ = '0';
+                    *out++ = hex[c >> 4];
+                    *out++ = hex[c & 0xF];
+                }
+            }
+        }
+        stream.advance(out);
+    }
+}
+
+// A JSON string value, quotes included, as the writer below produces it.
+QByteArray encodeString(QStringView text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    QByteArray utf8(encoder.requiredSpace(text.size()), Qt::Uninitialized);
+    utf8.truncate(encoder.appendToBuffer(utf8.data(), text) - utf8.constData());
+    ByteArrayStream stream(utf8.size() + 16);
+    stream.Put('"');
+    appendEscaped(stream, utf8.constData(), utf8.constData() + utf8.size());
+    stream.Put('"');
+    return stream.take();
+}
 
 using JsonWriter = rapidjson::PrettyWriter<ByteArrayStream>;
 
 class DocumentWriter
 {
 public:
-    explicit DocumentWriter(ByteArrayStream &stream) : m_writer(stream) { m_writer.SetIndent(' ', 2); }
+    explicit DocumentWriter(ByteArrayStream &stream) : m_stream(stream), m_writer(stream)
+    {
+        m_writer.SetIndent(' ', 2);
+    }
 
     void key(std::string_view name)
     {
         m_writer.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
     }
 
+    // The writer places the separator and indentation; the text itself is escaped here,
+    // a run of plain bytes at a time.
     void string(QStringView text)
     {
+        m_writer.RawValue("", 0, rapidjson::kStringType);
         m_scratch.resize(static_cast<std::size_t>(m_encoder.requiredSpace(text.size())));
-        char *end = m_encoder.appendToBuffer(m_scratch.data(), text);
-        m_writer.String(m_scratch.data(), static_cast<rapidjson::SizeType>(end - m_scratch.data()));
+        const char *end = m_encoder.appendToBuffer(m_scratch.data(), text);
+        m_stream.Put('"');
+        appendEscaped(m_stream, m_scratch.data(), end);
+        m_stream.Put('"');
+    }
+
+    // A value already encoded as JSON; the writer places only the separator.
+    void raw(const QByteArray &json)
+    {
+        m_writer.RawValue("", 0, rapidjson::kStringType);
+        char *out = m_stream.ensure(json.size());
+        std::memcpy(out, json.constData(), static_cast<std::size_t>(json.size()));
+        m_stream.advance(out + json.size());
     }
 
     void timestamp(const Timestamp &time)
@@ -126,7 +275,8 @@ public:
         key("title");
         string(note.title());
         key("content");
-        string(note.content());
+        // The bulk of the document: kept encoded with the record between saves.
+        raw(note.encodedContent(&encodeString));
         key("orderIndex");
         m_writer.Int(note.orderIndex());
         key("isFavorite");
@@ -172,8 +322,10 @@ public:
     }
 
 private:
+    ByteArrayStream &m_stream;
     JsonWriter m_writer;
-    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    // Stateless: a lone surrogate at the end of one text must not carry into the next.
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     std::string m_scratch;
 };
 
@@ -188,6 +340,14 @@ QByteArray AppData::toJson() const
     ByteArrayStream stream(estimate);
     DocumentWriter(stream).document(*this);
     return stream.take();
+}
+
+bool AppData::writeJson(const std::function<bool(QByteArrayView)> &sink) const
+{
+    constexpr qsizetype pieceSize = 1024 * 1024;
+    ByteArrayStream stream(pieceSize, &sink);
+    DocumentWriter(stream).document(*this);
+    return stream.finish();
 }
 
 std::optional<AppData> AppData::fromJson(QByteArrayView json)
