@@ -288,6 +288,8 @@ std::optional<Note> NoteProvider::selectedNote() const
 
 std::optional<Folder> NoteProvider::selectedFolder() const
 {
+    if (isPseudoView(m_selectedFolderId))
+        return std::nullopt;
     const qsizetype index = _folderIndex(m_selectedFolderId);
     if (index < 0)
         return std::nullopt;
