@@ -18,8 +18,8 @@ inline constexpr auto documentVersion = "1.0.0";
 // The whole collection: the one format of the data file, the daily backups and exports.
 struct AppData
 {
-    QList<Folder> folders;
-    QList<Note> notes;
+    QList<Folder> folders{};
+    QList<Note> notes{};
     QString version = QString::fromLatin1(documentVersion);
     Timestamp exportedAt = Timestamp::now();
 

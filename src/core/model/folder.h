@@ -13,15 +13,15 @@ inline constexpr quint32 defaultFolderColor = 0xFF5E6AD2;
 // Fields of a new folder; id, name, orderIndex, iconName and colorValue are required.
 struct FolderInit
 {
-    QString id;
-    QString name;
+    QString id{};
+    QString name{};
     int orderIndex = 0;
-    QString iconName;
+    QString iconName{};
     quint32 colorValue = defaultFolderColor;
     bool isDeleted = false;
     bool isProtected = false;
-    std::optional<QString> password;
-    std::optional<Timestamp> createdAt;
+    std::optional<QString> password{};
+    std::optional<Timestamp> createdAt{};
 };
 
 // One user folder. id and createdAt never change; the note store changes the other

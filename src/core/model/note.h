@@ -16,18 +16,18 @@ class NoteData;
 // createdAt or updatedAt each takes the current local time.
 struct NoteInit
 {
-    QString id;
-    QString folderId;
-    QString title;
-    QString content;
+    QString id{};
+    QString folderId{};
+    QString title{};
+    QString content{};
     int orderIndex = 0;
     bool isFavorite = false;
     bool isPinned = false;
     bool isDeleted = false;
-    std::optional<Timestamp> deletedAt;
-    QStringList tags;
-    std::optional<Timestamp> createdAt;
-    std::optional<Timestamp> updatedAt;
+    std::optional<Timestamp> deletedAt{};
+    QStringList tags{};
+    std::optional<Timestamp> createdAt{};
+    std::optional<Timestamp> updatedAt{};
 };
 
 // Arguments of Note::copyWith; an absent member keeps the current value.
@@ -35,14 +35,14 @@ struct NoteInit
 //     note.copyWith({.isDeleted = false, .deletedAt = Note::noTimestamp})
 struct NoteChanges
 {
-    std::optional<QString> folderId;
-    std::optional<QString> title;
-    std::optional<QString> content;
-    std::optional<bool> isFavorite;
-    std::optional<bool> isPinned;
-    std::optional<bool> isDeleted;
-    std::optional<std::optional<Timestamp>> deletedAt;
-    std::optional<Timestamp> updatedAt;
+    std::optional<QString> folderId{};
+    std::optional<QString> title{};
+    std::optional<QString> content{};
+    std::optional<bool> isFavorite{};
+    std::optional<bool> isPinned{};
+    std::optional<bool> isDeleted{};
+    std::optional<std::optional<Timestamp>> deletedAt{};
+    std::optional<Timestamp> updatedAt{};
 };
 
 // Lower-cased search texts of one note, computed once per record.

@@ -5,6 +5,8 @@
 
 #include <compare>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace qb {
 

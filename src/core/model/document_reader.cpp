@@ -1,0 +1,660 @@
+#include "core/model/document_reader.h"
+
+#include <QStringDecoder>
+
+#include <rapidjson/internal/dtoa.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
+#include <array>
+#include <climits>
+#include <limits>
+#include <cstring>
+#include <string_view>
+
+namespace qb {
+
+namespace {
+
+// Deeper documents are refused before they can cost time or memory.
+constexpr int maxNesting = 64;
+
+// Validates UTF-8 and returns the number of UTF-16 units it decodes to; -1 when invalid
+// (overlong forms, surrogates and values beyond U+10FFFF included).
+qsizetype utf16Length(const char *text, std::size_t size)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(text);
+    std::size_t i = 0;
+    qsizetype units = 0;
+    while (i < size) {
+        if (i + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, s + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                units += 8;
+                continue;
+            }
+        }
+        const unsigned c = s[i];
+        if (c < 0x80) {
+            ++i;
+            ++units;
+            continue;
+        }
+        const auto continuation = [&](std::size_t at) { return at < size && (s[at] & 0xC0) == 0x80; };
+        if (c < 0xC2) {
+            return -1;
+        } else if (c < 0xE0) {
+            if (!continuation(i + 1))
+                return -1;
+            i += 2;
+            ++units;
+        } else if (c < 0xF0) {
+            if (!continuation(i + 1) || !continuation(i + 2))
+                return -1;
+            if ((c == 0xE0 && s[i + 1] < 0xA0) || (c == 0xED && s[i + 1] >= 0xA0))
+                return -1;
+            i += 3;
+            ++units;
+        } else if (c < 0xF5) {
+            if (!continuation(i + 1) || !continuation(i + 2) || !continuation(i + 3))
+                return -1;
+            if ((c == 0xF0 && s[i + 1] < 0x90) || (c == 0xF4 && s[i + 1] >= 0x90))
+                return -1;
+            i += 4;
+            units += 2;
+        } else {
+            return -1;
+        }
+    }
+    return units;
+}
+
+enum class Field : quint8
+{
+    Ignored,
+    // document
+    Version,
+    ExportedAt,
+    Folders,
+    Notes,
+    // note and folder
+    Id,
+    FolderId,
+    Title,
+    Content,
+    OrderIndex,
+    IsFavorite,
+    IsPinned,
+    IsDeleted,
+    DeletedAt,
+    Tags,
+    CreatedAt,
+    UpdatedAt,
+    Name,
+    IconName,
+    ColorValue,
+    IsProtected,
+    Password,
+};
+
+struct FieldName
+{
+    std::string_view name;
+    Field field;
+};
+
+constexpr std::array documentFields = {
+    FieldName{"version", Field::Version},
+    FieldName{"exportedAt", Field::ExportedAt},
+    FieldName{"folders", Field::Folders},
+    FieldName{"notes", Field::Notes},
+};
+
+constexpr std::array noteFields = {
+    FieldName{"id", Field::Id},
+    FieldName{"folderId", Field::FolderId},
+    FieldName{"title", Field::Title},
+    FieldName{"content", Field::Content},
+    FieldName{"orderIndex", Field::OrderIndex},
+    FieldName{"isFavorite", Field::IsFavorite},
+    FieldName{"isPinned", Field::IsPinned},
+    FieldName{"isDeleted", Field::IsDeleted},
+    FieldName{"deletedAt", Field::DeletedAt},
+    FieldName{"tags", Field::Tags},
+    FieldName{"createdAt", Field::CreatedAt},
+    FieldName{"updatedAt", Field::UpdatedAt},
+};
+
+constexpr std::array folderFields = {
+    FieldName{"id", Field::Id},
+    FieldName{"name", Field::Name},
+    FieldName{"orderIndex", Field::OrderIndex},
+    FieldName{"iconName", Field::IconName},
+    FieldName{"colorValue", Field::ColorValue},
+    FieldName{"isDeleted", Field::IsDeleted},
+    FieldName{"isProtected", Field::IsProtected},
+    FieldName{"password", Field::Password},
+    FieldName{"createdAt", Field::CreatedAt},
+};
+
+template <std::size_t N> Field lookUp(const std::array<FieldName, N> &fields, std::string_view key)
+{
+    for (const FieldName &entry : fields) {
+        if (entry.name == key)
+            return entry.field;
+    }
+    return Field::Ignored;
+}
+
+enum class Place : quint8
+{
+    Start,
+    Document,
+    FolderList,
+    NoteList,
+    Folder,
+    Note,
+    Tags,
+    Done
+};
+
+// SAX handler: builds the records while RapidJSON reads. Returning false from any event
+// stops the parse, and the caller then drops everything built so far.
+// A key given twice counts with its last value, as in a tree-building reader.
+class DocumentHandler
+{
+public:
+    explicit DocumentHandler(const Timestamp &readTime) : m_readTime(readTime)
+    {
+        m_data.exportedAt = readTime;
+    }
+
+    AppData takeData() { return std::move(m_data); }
+    bool isComplete() const { return m_place == Place::Done; }
+
+    bool StartObject()
+    {
+        if (++m_depth > maxNesting)
+            return false;
+        if (m_skipDepth > 0) {
+            ++m_skipDepth;
+            return true;
+        }
+        switch (m_place) {
+        case Place::Start:
+            m_place = Place::Document;
+            return true;
+        case Place::FolderList:
+            m_folder = FolderInit{};
+            m_folder.iconName = folderIconName();
+            m_hasId = m_hasName = false;
+            m_place = Place::Folder;
+            return true;
+        case Place::NoteList:
+            m_note = NoteInit{};
+            m_note.title = untitled();
+            m_hasId = m_hasFolderId = false;
+            m_place = Place::Note;
+            return true;
+        case Place::Document:
+        case Place::Folder:
+        case Place::Note:
+            return skipValue();
+        case Place::Tags:
+        case Place::Done:
+            return false;
+        }
+        return false;
+    }
+
+    bool Key(const char *text, rapidjson::SizeType length, bool)
+    {
+        if (utf16Length(text, length) < 0)
+            return false;
+        if (m_skipDepth > 0)
+            return true;
+        const std::string_view key(text, length);
+        switch (m_place) {
+        case Place::Document:
+            m_field = lookUp(documentFields, key);
+            return true;
+        case Place::Folder:
+            m_field = lookUp(folderFields, key);
+            return true;
+        case Place::Note:
+            m_field = lookUp(noteFields, key);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    bool EndObject(rapidjson::SizeType)
+    {
+        --m_depth;
+        if (m_skipDepth > 0) {
+            --m_skipDepth;
+            return true;
+        }
+        switch (m_place) {
+        case Place::Document:
+            m_place = Place::Done;
+            return true;
+        case Place::Folder:
+            if (!m_hasId || !m_hasName)
+                return false;
+            if (!m_folder.createdAt)
+                m_folder.createdAt = m_readTime;
+            m_data.folders.append(Folder(std::move(m_folder)));
+            m_place = Place::FolderList;
+            return true;
+        case Place::Note:
+            if (!m_hasId || !m_hasFolderId)
+                return false;
+            if (!m_note.createdAt)
+                m_note.createdAt = m_readTime;
+            if (!m_note.updatedAt)
+                m_note.updatedAt = m_readTime;
+            m_data.notes.append(Note(std::move(m_note)));
+            m_place = Place::NoteList;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    bool StartArray()
+    {
+        if (++m_depth > maxNesting)
+            return false;
+        if (m_skipDepth > 0) {
+            ++m_skipDepth;
+            return true;
+        }
+        if (m_field == Field::Ignored &&
+            (m_place == Place::Document || m_place == Place::Folder || m_place == Place::Note))
+            return skipValue();
+        switch (m_place) {
+        case Place::Document:
+            if (m_field == Field::Folders) {
+                m_data.folders.clear();
+                m_place = Place::FolderList;
+                return true;
+            }
+            if (m_field == Field::Notes) {
+                m_data.notes.clear();
+                m_place = Place::NoteList;
+                return true;
+            }
+            return false;
+        case Place::Note:
+            if (m_field != Field::Tags)
+                return false;
+            m_note.tags.clear();
+            m_place = Place::Tags;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    bool EndArray(rapidjson::SizeType)
+    {
+        --m_depth;
+        if (m_skipDepth > 0) {
+            --m_skipDepth;
+            return true;
+        }
+        switch (m_place) {
+        case Place::FolderList:
+        case Place::NoteList:
+            m_place = Place::Document;
+            return true;
+        case Place::Tags:
+            m_place = Place::Note;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    bool Null()
+    {
+        if (skipping())
+            return true;
+        if (m_place == Place::Tags) {
+            m_note.tags.append(QStringLiteral("null"));
+            return true;
+        }
+        if (!inRecord())
+            return false;
+        // Null stands for an absent member: back to the default.
+        switch (m_field) {
+        case Field::Version:
+            m_data.version = QString::fromLatin1(documentVersion);
+            return true;
+        case Field::ExportedAt:
+            m_data.exportedAt = m_readTime;
+            return true;
+        case Field::Folders:
+            m_data.folders.clear();
+            return true;
+        case Field::Notes:
+            m_data.notes.clear();
+            return true;
+        case Field::Id:
+            m_hasId = false;
+            return true;
+        case Field::FolderId:
+            m_hasFolderId = false;
+            return true;
+        case Field::Name:
+            m_hasName = false;
+            return true;
+        case Field::Title:
+            m_note.title = untitled();
+            return true;
+        case Field::Content:
+            m_note.content.clear();
+            return true;
+        case Field::OrderIndex:
+            m_note.orderIndex = m_folder.orderIndex = 0;
+            return true;
+        case Field::IsFavorite:
+            m_note.isFavorite = false;
+            return true;
+        case Field::IsPinned:
+            m_note.isPinned = false;
+            return true;
+        case Field::IsDeleted:
+            m_note.isDeleted = m_folder.isDeleted = false;
+            return true;
+        case Field::IsProtected:
+            m_folder.isProtected = false;
+            return true;
+        case Field::DeletedAt:
+            m_note.deletedAt.reset();
+            return true;
+        case Field::Tags:
+            m_note.tags.clear();
+            return true;
+        case Field::CreatedAt:
+            m_note.createdAt.reset();
+            m_folder.createdAt.reset();
+            return true;
+        case Field::UpdatedAt:
+            m_note.updatedAt.reset();
+            return true;
+        case Field::IconName:
+            m_folder.iconName = folderIconName();
+            return true;
+        case Field::ColorValue:
+            m_folder.colorValue = defaultFolderColor;
+            return true;
+        case Field::Password:
+            m_folder.password.reset();
+            return true;
+        case Field::Ignored:
+            return true;
+        }
+        return false;
+    }
+
+    bool Bool(bool value)
+    {
+        if (skipping())
+            return true;
+        if (m_place == Place::Tags) {
+            m_note.tags.append(value ? QStringLiteral("true") : QStringLiteral("false"));
+            return true;
+        }
+        if (!inRecord())
+            return false;
+        switch (m_field) {
+        case Field::IsFavorite:
+            m_note.isFavorite = value;
+            return true;
+        case Field::IsPinned:
+            m_note.isPinned = value;
+            return true;
+        case Field::IsDeleted:
+            m_note.isDeleted = m_folder.isDeleted = value;
+            return true;
+        case Field::IsProtected:
+            m_folder.isProtected = value;
+            return true;
+        case Field::Ignored:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // RapidJSON reports a non-negative integer through Uint/Uint64 and a negative one
+    // through Int/Int64 (plus -0 as Int), so the range checks stay simple.
+    bool Int(int value) { return integer(value); }
+    bool Uint(unsigned value) { return integer(value); }
+    bool Int64(int64_t value) { return integer(value); }
+    bool Uint64(uint64_t value)
+    {
+        if (value > static_cast<uint64_t>(std::numeric_limits<qint64>::max()))
+            return tagOrIgnored(QString::number(value));
+        return integer(static_cast<qint64>(value));
+    }
+
+    bool Double(double value)
+    {
+        // A fraction or an exponent is never an integer field.
+        std::array<char, 32> buffer{};
+        if (m_place != Place::Tags)
+            return skipping() || (inRecord() && m_field == Field::Ignored);
+        const char *end = rapidjson::internal::dtoa(value, buffer.data());
+        return tagOrIgnored(QString::fromLatin1(buffer.data(), end - buffer.data()));
+    }
+
+    bool RawNumber(const char *, rapidjson::SizeType, bool) { return false; }
+
+    bool String(const char *text, rapidjson::SizeType length, bool)
+    {
+        const qsizetype units = utf16Length(text, length);
+        if (units < 0)
+            return false;
+        if (skipping())
+            return true;
+        if (m_place == Place::Tags) {
+            m_note.tags.append(decode(text, length, units));
+            return true;
+        }
+        if (!inRecord())
+            return false;
+        switch (m_field) {
+        case Field::Version:
+            m_data.version = decode(text, length, units);
+            return true;
+        case Field::ExportedAt:
+            return timestamp(text, length, m_data.exportedAt);
+        case Field::Folders:
+        case Field::Notes:
+        case Field::OrderIndex:
+        case Field::IsFavorite:
+        case Field::IsPinned:
+        case Field::IsDeleted:
+        case Field::IsProtected:
+        case Field::ColorValue:
+        case Field::Tags:
+            return false;
+        case Field::Id:
+            m_hasId = true;
+            m_note.id = m_folder.id = decode(text, length, units);
+            return true;
+        case Field::FolderId:
+            m_hasFolderId = true;
+            m_note.folderId = decode(text, length, units);
+            return true;
+        case Field::Name:
+            m_hasName = true;
+            m_folder.name = decode(text, length, units);
+            return true;
+        case Field::Title:
+            m_note.title = decode(text, length, units);
+            return true;
+        case Field::Content:
+            m_note.content = decode(text, length, units);
+            return true;
+        case Field::IconName:
+            m_folder.iconName = decode(text, length, units);
+            return true;
+        case Field::Password:
+            m_folder.password = decode(text, length, units);
+            return true;
+        case Field::DeletedAt: {
+            Timestamp time = m_readTime;
+            if (!timestamp(text, length, time))
+                return false;
+            m_note.deletedAt = time;
+            return true;
+        }
+        case Field::CreatedAt: {
+            Timestamp time = m_readTime;
+            if (!timestamp(text, length, time))
+                return false;
+            m_note.createdAt = m_folder.createdAt = time;
+            return true;
+        }
+        case Field::UpdatedAt: {
+            Timestamp time = m_readTime;
+            if (!timestamp(text, length, time))
+                return false;
+            m_note.updatedAt = time;
+            return true;
+        }
+        case Field::Ignored:
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static const QString &untitled()
+    {
+        static const QString text = QStringLiteral("Untitled Note");
+        return text;
+    }
+    static const QString &folderIconName()
+    {
+        static const QString text = QStringLiteral("folder");
+        return text;
+    }
+
+    QString decode(const char *text, std::size_t length, qsizetype units)
+    {
+        if (units == static_cast<qsizetype>(length))
+            return QString::fromLatin1(text, units);
+        // Sized exactly: a general conversion keeps room for the worst case.
+        QString result(units, Qt::Uninitialized);
+        m_decoder.appendToBuffer(result.data(), QByteArrayView(text, static_cast<qsizetype>(length)));
+        return result;
+    }
+
+    static bool timestamp(const char *text, std::size_t length, Timestamp &out)
+    {
+        const std::optional<Timestamp> time = Timestamp::parse(std::string_view(text, length));
+        if (!time)
+            return false;
+        out = *time;
+        return true;
+    }
+
+    bool skipping() const { return m_skipDepth > 0; }
+    bool inRecord() const
+    {
+        return m_place == Place::Document || m_place == Place::Folder || m_place == Place::Note;
+    }
+
+    // Starts skipping a container that is the value of an ignored member.
+    bool skipValue()
+    {
+        if (m_field != Field::Ignored)
+            return false;
+        m_skipDepth = 1;
+        return true;
+    }
+
+    bool tagOrIgnored(const QString &text)
+    {
+        if (skipping())
+            return true;
+        if (m_place == Place::Tags) {
+            m_note.tags.append(text);
+            return true;
+        }
+        return inRecord() && m_field == Field::Ignored;
+    }
+
+    bool integer(qint64 value)
+    {
+        if (skipping())
+            return true;
+        if (m_place == Place::Tags) {
+            m_note.tags.append(QString::number(value));
+            return true;
+        }
+        if (!inRecord())
+            return false;
+        switch (m_field) {
+        case Field::OrderIndex:
+            if (value < INT_MIN || value > INT_MAX)
+                return false;
+            m_note.orderIndex = m_folder.orderIndex = static_cast<int>(value);
+            return true;
+        case Field::ColorValue:
+            if (value < 0 || value > 0xFFFFFFFFLL)
+                return false;
+            m_folder.colorValue = static_cast<quint32>(value);
+            return true;
+        case Field::Ignored:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    const Timestamp m_readTime;
+    AppData m_data{{}, {}};
+    NoteInit m_note;
+    FolderInit m_folder;
+    bool m_hasId = false;
+    bool m_hasFolderId = false;
+    bool m_hasName = false;
+    Place m_place = Place::Start;
+    Field m_field = Field::Ignored;
+    int m_depth = 0;
+    int m_skipDepth = 0;
+    // Stateless, and an initial U+FEFF is text like any other.
+    QStringDecoder m_decoder{QStringDecoder::Utf8,
+                             QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
+};
+
+} // namespace
+
+std::optional<AppData> readDocument(QByteArrayView json)
+{
+    // The iterative parser keeps its own heap stack, so nesting cannot overflow the
+    // call stack; the handler refuses anything deeper than maxNesting anyway.
+    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag;
+    // A byte-order mark is not part of the document.
+    if (json.startsWith("\xEF\xBB\xBF"))
+        json = json.sliced(3);
+    DocumentHandler handler(Timestamp::now());
+    rapidjson::MemoryStream stream(json.data(), static_cast<std::size_t>(json.size()));
+    rapidjson::Reader reader;
+    const rapidjson::ParseResult result = reader.Parse<flags>(stream, handler);
+    // RapidJSON takes a NUL byte for the end of the input; text after one is not ignored.
+    if (result.IsError() || !handler.isComplete() || stream.Tell() != static_cast<std::size_t>(json.size()))
+        return std::nullopt;
+    return handler.takeData();
+}
+
+} // namespace qb

@@ -1,0 +1,315 @@
+#include "core/model/timestamp.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <array>
+#include <chrono>
+#include <unordered_map>
+
+namespace qb {
+
+namespace {
+
+constexpr qint64 microsPerSecond = 1000000;
+constexpr qint64 microsPerMilli = 1000;
+constexpr qint64 secondsPerHour = 3600;
+constexpr qint64 microsPerHour = secondsPerHour * microsPerSecond;
+constexpr qint64 microsPerDay = 24 * microsPerHour;
+// Bounds the per-thread offset caches; a document rarely spans more than a few thousand hours.
+constexpr std::size_t maxCachedHours = 1 << 16;
+
+constexpr qint64 floorDiv(qint64 a, qint64 b)
+{
+    const qint64 q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+constexpr qint64 daysFromCivil(qint64 y, unsigned m, unsigned d)
+{
+    y -= m <= 2 ? 1 : 0;
+    const qint64 era = floorDiv(y, 400);
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<qint64>(doe) - 719468;
+}
+
+struct CivilDate
+{
+    qint64 year;
+    unsigned month;
+    unsigned day;
+};
+
+constexpr CivilDate civilFromDays(qint64 z)
+{
+    z += 719468;
+    const qint64 era = floorDiv(z, 146097);
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    return {static_cast<qint64>(yoe) + era * 400 + (m <= 2 ? 1 : 0), m, d};
+}
+
+constexpr bool isLeapYear(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+constexpr unsigned daysInMonth(int y, unsigned m)
+{
+    constexpr std::array<unsigned, 12> days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && isLeapYear(y) ? 29 : days[m - 1];
+}
+
+// Local offset from UTC in seconds at a local wall-clock time, as the system zone sees it.
+qint64 exactOffsetAtWall(qint64 wallMillis)
+{
+    const qint64 days = floorDiv(wallMillis, 86400000);
+    const auto msOfDay = static_cast<int>(wallMillis - days * 86400000);
+    const QDateTime local(QDate(1970, 1, 1).addDays(days), QTime::fromMSecsSinceStartOfDay(msOfDay),
+                          Qt::LocalTime);
+    if (!local.isValid())
+        return 0;
+    return (wallMillis - local.toMSecsSinceEpoch()) / 1000;
+}
+
+qint64 exactOffsetAtInstant(qint64 utcMillis)
+{
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(utcMillis, Qt::LocalTime);
+    return local.isValid() ? local.offsetFromUtc() : 0;
+}
+
+// Offsets are cached per whole hour, but only for hours whose first and last second share
+// one offset; hours holding a zone transition are always computed exactly.
+qint64 cachedOffset(std::unordered_map<qint64, qint64> &cache, qint64 micros, qint64 (*exact)(qint64))
+{
+    const qint64 hour = floorDiv(micros, microsPerHour);
+    if (const auto it = cache.find(hour); it != cache.end())
+        return it->second;
+    const qint64 hourStartMillis = hour * secondsPerHour * 1000;
+    const qint64 first = exact(hourStartMillis);
+    const qint64 last = exact(hourStartMillis + secondsPerHour * 1000 - 1);
+    if (first != last)
+        return exact(floorDiv(micros, microsPerMilli));
+    if (cache.size() >= maxCachedHours)
+        cache.clear();
+    cache.emplace(hour, first);
+    return first;
+}
+
+qint64 localOffsetAtWall(qint64 wallMicros)
+{
+    thread_local std::unordered_map<qint64, qint64> cache;
+    return cachedOffset(cache, wallMicros, &exactOffsetAtWall);
+}
+
+qint64 localOffsetAtInstant(qint64 utcMicros)
+{
+    thread_local std::unordered_map<qint64, qint64> cache;
+    return cachedOffset(cache, utcMicros, &exactOffsetAtInstant);
+}
+
+// Reads exactly n decimal digits at pos; -1 when any is missing.
+int readDigits(std::string_view s, std::size_t pos, std::size_t n)
+{
+    if (pos + n > s.size())
+        return -1;
+    int value = 0;
+    for (std::size_t i = pos; i < pos + n; ++i) {
+        const char c = s[i];
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+void appendDigits(char *&out, qint64 value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    out += width;
+}
+
+} // namespace
+
+Timestamp Timestamp::now()
+{
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    const qint64 utc = std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count();
+    const qint64 offset = localOffsetAtInstant(utc);
+    return Timestamp(utc + offset * microsPerSecond, utc, false);
+}
+
+Timestamp Timestamp::fromLocalWallMicros(qint64 wallMicros)
+{
+    return Timestamp(wallMicros, wallMicros - localOffsetAtWall(wallMicros) * microsPerSecond, false);
+}
+
+Timestamp Timestamp::fromUtcMicros(qint64 utcMicros)
+{
+    return Timestamp(utcMicros, utcMicros, true);
+}
+
+std::optional<Timestamp> Timestamp::parse(QStringView text)
+{
+    // Every valid form is ASCII and short.
+    constexpr qsizetype maxLength = 64;
+    if (text.size() > maxLength)
+        return std::nullopt;
+    std::array<char, maxLength> buffer{};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            return std::nullopt;
+        buffer[static_cast<std::size_t>(i)] = static_cast<char>(c);
+    }
+    return parse(std::string_view(buffer.data(), static_cast<std::size_t>(text.size())));
+}
+
+std::optional<Timestamp> Timestamp::parse(std::string_view s)
+{
+    // YYYY-MM-DD
+    const int year = readDigits(s, 0, 4);
+    if (year < 0 || s.size() < 10 || s[4] != '-' || s[7] != '-')
+        return std::nullopt;
+    const int month = readDigits(s, 5, 2);
+    const int day = readDigits(s, 8, 2);
+    if (month < 1 || month > 12 || day < 1 || static_cast<unsigned>(day) > daysInMonth(year, month))
+        return std::nullopt;
+
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    qint64 micros = 0;
+    bool utc = false;
+    qint64 offsetSeconds = 0;
+    std::size_t pos = 10;
+
+    if (pos < s.size()) {
+        // [T or space]HH[:MM[:SS[.fraction]]]
+        if (s[pos] != 'T' && s[pos] != 't' && s[pos] != ' ')
+            return std::nullopt;
+        hour = readDigits(s, pos + 1, 2);
+        if (hour < 0 || hour > 23)
+            return std::nullopt;
+        pos += 3;
+        if (pos < s.size() && s[pos] == ':') {
+            minute = readDigits(s, pos + 1, 2);
+            if (minute < 0 || minute > 59)
+                return std::nullopt;
+            pos += 3;
+            if (pos < s.size() && s[pos] == ':') {
+                second = readDigits(s, pos + 1, 2);
+                if (second < 0 || second > 59)
+                    return std::nullopt;
+                pos += 3;
+                if (pos < s.size() && (s[pos] == '.' || s[pos] == ',')) {
+                    ++pos;
+                    const std::size_t start = pos;
+                    qint64 scale = 100000;
+                    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
+                        // Only the first six digits count.
+                        micros += (s[pos] - '0') * scale;
+                        scale /= 10;
+                        ++pos;
+                    }
+                    if (pos == start)
+                        return std::nullopt;
+                }
+            }
+        }
+        // Z, or +HH, +HHMM, +HH:MM (and the same with a minus sign)
+        if (pos < s.size()) {
+            if (s[pos] == 'Z' || s[pos] == 'z') {
+                utc = true;
+                ++pos;
+            } else if (s[pos] == '+' || s[pos] == '-') {
+                const bool negative = s[pos] == '-';
+                const int offsetHours = readDigits(s, pos + 1, 2);
+                if (offsetHours < 0 || offsetHours > 23)
+                    return std::nullopt;
+                pos += 3;
+                int offsetMinutes = 0;
+                if (pos < s.size()) {
+                    if (s[pos] == ':')
+                        ++pos;
+                    offsetMinutes = readDigits(s, pos, 2);
+                    if (offsetMinutes < 0 || offsetMinutes > 59)
+                        return std::nullopt;
+                    pos += 2;
+                }
+                utc = true;
+                offsetSeconds = (offsetHours * 60 + offsetMinutes) * 60 * (negative ? -1 : 1);
+            }
+        }
+        if (pos != s.size())
+            return std::nullopt;
+    }
+
+    const qint64 wall =
+        daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * microsPerDay +
+        ((hour * 60 + minute) * 60 + second) * microsPerSecond + micros;
+    if (utc) {
+        // The offset is folded in: the stored wall time is the UTC one.
+        return fromUtcMicros(wall - offsetSeconds * microsPerSecond);
+    }
+    return fromLocalWallMicros(wall);
+}
+
+void Timestamp::appendTo(std::string &out) const
+{
+    const qint64 days = floorDiv(m_wallMicros, microsPerDay);
+    qint64 rest = m_wallMicros - days * microsPerDay;
+    const CivilDate date = civilFromDays(days);
+    const qint64 hour = rest / microsPerHour;
+    rest -= hour * microsPerHour;
+    const qint64 minute = rest / (60 * microsPerSecond);
+    rest -= minute * 60 * microsPerSecond;
+    const qint64 second = rest / microsPerSecond;
+    const qint64 micros = rest - second * microsPerSecond;
+
+    std::array<char, 48> buffer{};
+    char *p = buffer.data();
+    if (date.year >= 0 && date.year <= 9999) {
+        appendDigits(p, date.year, 4);
+    } else {
+        const std::string year = std::to_string(date.year);
+        out.append(year);
+    }
+    *p++ = '-';
+    appendDigits(p, date.month, 2);
+    *p++ = '-';
+    appendDigits(p, date.day, 2);
+    *p++ = 'T';
+    appendDigits(p, hour, 2);
+    *p++ = ':';
+    appendDigits(p, minute, 2);
+    *p++ = ':';
+    appendDigits(p, second, 2);
+    *p++ = '.';
+    if (micros % microsPerMilli == 0)
+        appendDigits(p, micros / microsPerMilli, 3);
+    else
+        appendDigits(p, micros, 6);
+    if (m_utc)
+        *p++ = 'Z';
+    out.append(buffer.data(), static_cast<std::size_t>(p - buffer.data()));
+}
+
+QString Timestamp::toString() const
+{
+    std::string text;
+    appendTo(text);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace qb
