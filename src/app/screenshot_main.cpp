@@ -14,7 +14,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QtFuture>
+#include <QFuture>
 
 namespace {
 
@@ -35,8 +35,7 @@ public:
 };
 
 // Runs the event loop until done() holds or the time is up.
-template <typename Done>
-bool spinUntil(Done done, int timeoutMs = 10000)
+template <typename Done> bool spinUntil(Done done, int timeoutMs = 10000)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!done() && !deadline.hasExpired())
@@ -62,7 +61,8 @@ int main(int argc, char *argv[])
     QDir().mkpath(outDir);
 
     QTemporaryDir storage;
-    qb::StorageRoots roots{storage.filePath(QStringLiteral("appdata")), storage.filePath(QStringLiteral("exe"))};
+    qb::StorageRoots roots{storage.filePath(QStringLiteral("appdata")),
+                           storage.filePath(QStringLiteral("exe"))};
     QDir().mkpath(roots.appDataDir);
     QDir().mkpath(roots.executableDir);
     NoLauncher launcher;

@@ -52,48 +52,61 @@ constexpr std::array<GuideCard, 16> guideCards{{
     {u"check_box", u"Interactive Task Checkboxes",
      u"Click checkboxes in preview mode to toggle `- [ ]` and `- [x]` with instant auto-save.",
      u"インタラクティブなタスクチェック",
-     u"プレビュー画面の - [ ] タスク のチェックボックスをクリックすると、即座に - [x] へ切り替わり自動保存されます。"},
+     u"プレビュー画面の - [ ] タスク のチェックボックスをクリックすると、即座に - [x] "
+     u"へ切り替わり自動保存されます。"},
     {u"folder_open", u"Folder Management & Drag Reordering",
      u"Create folders with `+` under FOLDERS. Drag the `::` handles to reorder folders freely.",
      u"フォルダ管理 & ドラッグ並び替え",
-     u"左サイドバーの FOLDERS から + で作成。各フォルダの左端 :: をドラッグして順序を自由に並び替えられます。"},
+     u"左サイドバーの FOLDERS から + で作成。各フォルダの左端 :: "
+     u"をドラッグして順序を自由に並び替えられます。"},
     {u"content_copy", u"Duplicate Note",
-     u"Click the duplicate icon on hover or toolbar to clone any note with 1 click.", u"メモの複製 (Duplicate)",
+     u"Click the duplicate icon on hover or toolbar to clone any note with 1 click.",
+     u"メモの複製 (Duplicate)",
      u"メモカードのホバー時アイコン 📋 またはエディタツールバーから1クリックで複製メモを作成できます。"},
     {u"search", u"Command Palette (Search & Quick Launch)",
-     u"Press Ctrl + K to bring up the Spotlight command palette to quickly search all titles, content, and tags.",
+     u"Press Ctrl + K to bring up the Spotlight command palette to quickly search all titles, content, and "
+     u"tags.",
      u"コマンドパレット (一括ナレッジ検索)",
      u"Ctrl + K を押すと画面中央にSpotlight検索が起動。タイトル・本文・タグを高速検索できます。"},
-    {u"tag", u"1-Click Tag Filtering", u"Click any `#tag` badge in notes to instantly filter the list by that tag.",
+    {u"tag", u"1-Click Tag Filtering",
+     u"Click any `#tag` badge in notes to instantly filter the list by that tag.",
      u"タグによる 1 クリック絞り込み",
      u"メモカード内の #tag バッジをクリックすると、そのタグが含まれるメモだけが即座に抽出されます。"},
     {u"highlight", u"Keyword Search Highlighting",
      u"Matching search terms are highlighted in bright yellow within titles and text previews.",
      u"検索キーワードの黄文字ハイライト",
-     u"検索窓で文字を入力すると、メモカードのタイトルや本文スニペット内のマッチ箇所が黄色く強調表示されます。"},
-    {u"sort", u"Note List Sorting", u"Use the sort dropdown to arrange notes by Updated Date, Created Date, or Title.",
+     u"検索窓で文字を入力すると、メモカードのタイトルや本文スニペット内のマッチ箇所が黄色く強調表示されます"
+     u"。"},
+    {u"sort", u"Note List Sorting",
+     u"Use the sort dropdown to arrange notes by Updated Date, Created Date, or Title.",
      u"メモ一覧のソート順変更",
      u"メモ一覧ヘッダーの 🔀 ボタンから、「更新順」「タイトル順」「作成順」を自由に切り替えられます。"},
     {u"visibility_off", u"Zen Focus Mode (Ctrl+B)",
      u"Press Ctrl + B (or the title bar eye icon) to collapse sidebars for 100% distraction-free writing.",
      u"ゼンモード / 集中モード (Focus Mode)",
-     u"Ctrl + B キー（または上部タイトルの 👁️ Icon）を押すとサイドバーが折りたたまれ、執筆だけに100%集中できます。"},
+     u"Ctrl + B キー（または上部タイトルの 👁️ "
+     u"Icon）を押すとサイドバーが折りたたまれ、執筆だけに100%集中できます。"},
     {u"swap_horiz", u"Resizable 3-Column Panels",
      u"Drag column dividers to dynamically adjust folder sidebar and note list panel widths.",
      u"3 カラムの幅調整ドラッグバー",
-     u"カラム間の境界線をマウスドラッグすることで、フォルダ領域・メモ一覧領域の幅を好みに合わせて調整できます。"},
+     u"カラム間の境界線をマウスドラッグすることで、フォルダ領域・メモ一覧領域の幅を好みに合わせて調整できます"
+     u"。"},
     {u"palette", u"Accent Color Themes",
-     u"Choose from 6 vibrant accent color themes (Indigo, Emerald, Cyan, Orange, Purple, Rose) in the title bar.",
+     u"Choose from 6 vibrant accent color themes (Indigo, Emerald, Cyan, Orange, Purple, Rose) in the title "
+     u"bar.",
      u"アクセントカラーテーマ切替",
-     u"上部タイトルバーのパレットアイコン 🎨 から、インディゴ・エメラルド・シアン・オレンジ・パープル・ピンクに変更できます。"},
+     u"上部タイトルバーのパレットアイコン 🎨 "
+     u"から、インディゴ・エメラルド・シアン・オレンジ・パープル・ピンクに変更できます。"},
     {u"edit_note", u"Custom Folder Icons & Colors",
      u"Click the edit icon on folders to customize icons and colors across 8 preset palettes.",
      u"フォルダのアイコン＆カラー変更",
-     u"フォルダの編集ボタン ✏️ を押すと、全8種類のアイコンとカラーパレットから個別にカスタム設定できます。"},
+     u"フォルダの編集ボタン ✏️ "
+     u"を押すと、全8種類のアイコンとカラーパレットから個別にカスタム設定できます。"},
     {u"link", u"Web, File & Folder Link Embedding",
      u"Click `🔗` in the editor to embed links to websites, local files, or PC folders.",
      u"Web・ローカルファイル・PCフォルダのリンク埋め込み",
-     u"エディタ上の 🔗 ボタンから Web URL、ローカルファイル (C:\\file.pdf)、PCフォルダ (C:\\MyFolder) のリンクを埋め込めます。"},
+     u"エディタ上の 🔗 ボタンから Web URL、ローカルファイル (C:\\file.pdf)、PCフォルダ (C:\\MyFolder) "
+     u"のリンクを埋め込めます。"},
     {u"image", u"Screenshots & Image Processing",
      u"Insert images via `📷`. Click image previews to inspect, zoom, or open in external editors.",
      u"スクリーンショット & 画像処理",
@@ -101,12 +114,14 @@ constexpr std::array<GuideCard, 16> guideCards{{
     {u"upload_file", u"Single Note Multi-Format Export",
      u"Export any note to `.md` (Markdown), `.txt` (Plain Text), or `.html` (Standalone Webpage).",
      u"単体メモのマルチフォーマット書き出し",
-     u"エディタ右上の 📤 ボタンから、メモを .md (Markdown)、.txt (テキスト)、.html (Web形式) で書き出せます。"},
+     u"エディタ右上の 📤 ボタンから、メモを .md (Markdown)、.txt (テキスト)、.html (Web形式) "
+     u"で書き出せます。"},
     {u"archive", u"Full Database Backup & Restore",
      u"Use the Export / Import buttons in the left sidebar to save all notes and folders as a JSON file and "
      u"restore them at any time.",
      u"全データベースのバックアップ & 復元",
-     u"左サイドバーの Export / Import ボタンから、全メモ・全フォルダをいつでも JSON ファイルとして保存・復元可能です。"},
+     u"左サイドバーの Export / Import ボタンから、全メモ・全フォルダをいつでも JSON "
+     u"ファイルとして保存・復元可能です。"},
 }};
 
 constexpr QRgb barrierColor = 0x8A000000;
@@ -143,6 +158,8 @@ HelpGuideDialog::HelpGuideDialog(ThemeProvider &theme, LocaleProvider &locale, Q
     // The dialog window covers its parent; the panel in its middle is the visible dialog.
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    // The window takes its parent's size, not one derived from the panel.
+    outer->setSizeConstraint(QLayout::SetNoConstraint);
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("helpGuidePanel"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
@@ -251,11 +268,14 @@ void HelpGuideDialog::retranslate()
     }
     for (int i = 0; i < m_cards.size(); ++i) {
         const GuideCard &card = guideCards[std::size_t(i)];
-        const QString title = m_locale.choose(QString::fromUtf16(card.enTitle), QString::fromUtf16(card.jaTitle));
-        const QString text = m_locale.choose(QString::fromUtf16(card.enText), QString::fromUtf16(card.jaText));
+        const QString title =
+            m_locale.choose(QString::fromUtf16(card.enTitle), QString::fromUtf16(card.jaTitle));
+        const QString text =
+            m_locale.choose(QString::fromUtf16(card.enText), QString::fromUtf16(card.jaText));
         m_cards[i].title->setText(title);
         // Rich text only for the line height; the card text itself is shown as written.
-        m_cards[i].text->setText(QStringLiteral("<p style=\"line-height:140%\">%1</p>").arg(text.toHtmlEscaped()));
+        m_cards[i].text->setText(
+            QStringLiteral("<p style=\"line-height:140%\">%1</p>").arg(text.toHtmlEscaped()));
         m_cards[i].text->setAccessibleName(text);
     }
 }
@@ -269,17 +289,18 @@ void HelpGuideDialog::restyle()
     const QColor unselectedTab = t.dark ? QColor(0xFF9CA3AF) : QColor(0xFF6B7280);
 
     m_panel->setStyleSheet(
-        QStringLiteral("QWidget#helpGuidePanel { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                       "QLabel { color: %3; background: transparent; }"
-                       "QLabel#guideCardText { color: %4; }"
-                       "QWidget#guideCard { background: %5; border: 1px solid %2; border-radius: 8px; }"
-                       "QScrollArea, QWidget#helpGuidePage { background: transparent; }"
-                       "QTabWidget::pane { border: none; }"
-                       "QTabBar::tab { background: transparent; color: %6; font-size: 12px; font-weight: bold;"
-                       " padding: 8px 12px; border: none; border-bottom: 2px solid transparent; }"
-                       "QTabBar::tab:selected { color: %7; border-bottom: 2px solid %7; }"
-                       "QPushButton#helpGuideCloseButton { background: %7; color: white; border: none;"
-                       " border-radius: 6px; padding: 8px 18px; font-weight: 600; }")
+        QStringLiteral(
+            "QWidget#helpGuidePanel { background: %1; border: 1px solid %2; border-radius: 12px; }"
+            "QLabel { color: %3; background: transparent; }"
+            "QLabel#guideCardText { color: %4; }"
+            "QWidget#guideCard { background: %5; border: 1px solid %2; border-radius: 8px; }"
+            "QScrollArea, QWidget#helpGuidePage { background: transparent; }"
+            "QTabWidget::pane { border: none; }"
+            "QTabBar::tab { background: transparent; color: %6; font-size: 12px; font-weight: bold;"
+            " padding: 8px 12px; border: none; border-bottom: 2px solid transparent; }"
+            "QTabBar::tab:selected { color: %7; border-bottom: 2px solid %7; }"
+            "QPushButton#helpGuideCloseButton { background: %7; color: white; border: none;"
+            " border-radius: 6px; padding: 8px 18px; font-weight: 600; }")
             .arg(cssColor(panelBackground), cssColor(t.border), cssColor(t.textPrimary),
                  cssColor(QColor::fromRgba(cardTextGrey)), cssColor(cardBackground), cssColor(unselectedTab),
                  cssColor(accent)));

@@ -152,9 +152,10 @@ void CustomTitleBar::refresh()
     m_separator->setPalette(separatorPalette);
 
     m_badge->setText(m_locale.zenModeLabel());
-    m_badge->setStyleSheet(QStringLiteral("QLabel#zenBadge { color: %1; background: %2; border: 1px solid %3;"
-                                          " border-radius: 4px; padding: 2px 6px; }")
-                               .arg(rgba(accent), rgba(withAlpha(accent, 0.15)), rgba(withAlpha(accent, 0.30))));
+    m_badge->setStyleSheet(
+        QStringLiteral("QLabel#zenBadge { color: %1; background: %2; border: 1px solid %3;"
+                       " border-radius: 4px; padding: 2px 6px; }")
+            .arg(rgba(accent), rgba(withAlpha(accent, 0.15)), rgba(withAlpha(accent, 0.30))));
     m_badgeGap->setVisible(m_focusMode);
     m_badge->setVisible(m_focusMode);
 

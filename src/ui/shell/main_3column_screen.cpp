@@ -29,9 +29,11 @@ Main3ColumnScreen::Main3ColumnScreen(AppStores &stores, QWidget *parent) : QWidg
     m_theme = TesselTheme::forMode(theme.isDark(), theme.accentColor());
 
     m_titleBar = new CustomTitleBar(theme, m_stores.locale(), this);
-    connect(m_titleBar, &CustomTitleBar::toggleFocusModeRequested, this, &Main3ColumnScreen::_toggleFocusMode);
+    connect(m_titleBar, &CustomTitleBar::toggleFocusModeRequested, this,
+            &Main3ColumnScreen::_toggleFocusMode);
     connect(m_titleBar, &CustomTitleBar::showHelpRequested, this, &Main3ColumnScreen::_showHelpGuide);
-    connect(m_titleBar, &CustomTitleBar::showSettingsRequested, this, &Main3ColumnScreen::_showSettingsDialog);
+    connect(m_titleBar, &CustomTitleBar::showSettingsRequested, this,
+            &Main3ColumnScreen::_showSettingsDialog);
 
     // Each side column draws at its full width inside a container that clips it, so zen
     // mode slides the content out of view instead of squeezing it.

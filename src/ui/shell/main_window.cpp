@@ -19,7 +19,8 @@ Qt::CursorShape cursorFor(Qt::Edges edges)
     const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
     const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
     if (horizontal && vertical) {
-        const bool mainDiagonal = edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge);
+        const bool mainDiagonal =
+            edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge);
         return mainDiagonal ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
     }
     return horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor;
@@ -27,7 +28,8 @@ Qt::CursorShape cursorFor(Qt::Edges edges)
 
 } // namespace
 
-MainWindow::MainWindow(AppStores &stores, QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+MainWindow::MainWindow(AppStores &stores, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("mainWindow"));
     QPalette background = palette();
@@ -71,7 +73,6 @@ void MainWindow::applyOptionsAndShow()
     setWindowTitle(QStringLiteral("QuillBay"));
 
     show();
-    raise();
     activateWindow();
 }
 

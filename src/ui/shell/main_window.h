@@ -26,7 +26,7 @@ public:
     ~MainWindow() override;
     Q_DISABLE_COPY_MOVE(MainWindow)
 
-    Main3ColumnScreen *screen() const { return m_screen; }
+    Main3ColumnScreen *mainScreen() const { return m_screen; }
 
     // Brings the window to the normal state, 1280 x 800 centred on the display under the
     // pointer, with its minimum size, background and title; then shows and focuses it.

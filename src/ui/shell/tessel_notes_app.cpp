@@ -95,7 +95,7 @@ TesselNotesApp::TesselNotesApp(StorageContext &context, QObject *parent) : QObje
     connect(&theme, &ThemeProvider::changed, this, &TesselNotesApp::onThemeChanged);
 
     m_window = std::make_unique<MainWindow>(m_stores);
-    m_window->screen()->applyTheme(m_themeData);
+    m_window->mainScreen()->applyTheme(m_themeData);
 
     connect(m_window.get(), &MainWindow::closing, this, &TesselNotesApp::flushNotes);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TesselNotesApp::flushNotes);
@@ -157,7 +157,7 @@ void TesselNotesApp::onThemeChanged()
         snapshot = m_window->grab();
     delete m_fadeOverlay.data();
     applyTheme(next);
-    m_window->screen()->applyTheme(next);
+    m_window->mainScreen()->applyTheme(next);
     if (fade)
         m_fadeOverlay = new FadeOverlay(snapshot, themeFadeDuration, m_window.get());
 }

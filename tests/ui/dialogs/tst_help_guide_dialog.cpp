@@ -33,6 +33,15 @@ enum class CloseBy
     clickOutside,
 };
 
+// The labels named name of every card, tab after tab, in their order on the page.
+QList<QLabel *> cardLabels(const HelpGuideDialog *dialog, const QString &name)
+{
+    QList<QLabel *> labels;
+    for (int tab = 0; tab < dialog->tabs()->count(); ++tab)
+        labels += dialog->tabs()->widget(tab)->findChildren<QLabel *>(name);
+    return labels;
+}
+
 QString plainText(const QLabel *label)
 {
     return QTextDocumentFragment::fromHtml(label->text()).toPlainText();
@@ -56,7 +65,10 @@ private Q_SLOTS:
 
 private:
     HelpGuideDialog *open(Entry entry);
-    QPoint centreIn(QWidget *widget, QWidget *window) const { return widget->mapTo(window, widget->rect().center()); }
+    QPoint centreIn(QWidget *widget, QWidget *window) const
+    {
+        return widget->mapTo(window, widget->rect().center());
+    }
 
     std::unique_ptr<test::AppFixture> m_app;
 };
@@ -92,7 +104,7 @@ HelpGuideDialog *TestHelpGuideDialog::open(Entry entry)
         break;
     }
     }
-    QTest::qWaitFor([] { return qobject_cast<HelpGuideDialog *>(QApplication::activeModalWidget()); });
+    (void)QTest::qWaitFor([] { return qobject_cast<HelpGuideDialog *>(QApplication::activeModalWidget()); });
     auto *dialog = qobject_cast<HelpGuideDialog *>(QApplication::activeModalWidget());
     if (dialog)
         (void)QTest::qWaitForWindowExposed(dialog);
@@ -151,12 +163,14 @@ void TestHelpGuideDialog::closesWithoutChangingAnything()
 
     switch (closeBy) {
     case CloseBy::cross:
-        QTest::mouseClick(handle, Qt::LeftButton, {},
-                          centreIn(dialog->findChild<QWidget *>(QStringLiteral("helpGuideCloseCross")), dialog));
+        QTest::mouseClick(
+            handle, Qt::LeftButton, {},
+            centreIn(dialog->findChild<QWidget *>(QStringLiteral("helpGuideCloseCross")), dialog));
         break;
     case CloseBy::closeButton:
-        QTest::mouseClick(handle, Qt::LeftButton, {},
-                          centreIn(dialog->findChild<QPushButton *>(QStringLiteral("helpGuideCloseButton")), dialog));
+        QTest::mouseClick(
+            handle, Qt::LeftButton, {},
+            centreIn(dialog->findChild<QPushButton *>(QStringLiteral("helpGuideCloseButton")), dialog));
         break;
     case CloseBy::escape:
         QTest::keyClick(handle, Qt::Key_Escape);
@@ -190,8 +204,8 @@ void TestHelpGuideDialog::textsFollowTheLanguageWhileOpen()
     QVERIFY(dialog);
     auto *title = dialog->findChild<QLabel *>(QStringLiteral("helpGuideTitle"));
     auto *closeButton = dialog->findChild<QPushButton *>(QStringLiteral("helpGuideCloseButton"));
-    const QList<QLabel *> cardTitles = dialog->findChildren<QLabel *>(QStringLiteral("guideCardTitle"));
-    const QList<QLabel *> cardTexts = dialog->findChildren<QLabel *>(QStringLiteral("guideCardText"));
+    const QList<QLabel *> cardTitles = cardLabels(dialog, QStringLiteral("guideCardTitle"));
+    const QList<QLabel *> cardTexts = cardLabels(dialog, QStringLiteral("guideCardText"));
     QCOMPARE(cardTitles.size(), 16);
     QCOMPARE(cardTexts.size(), 16);
 
@@ -202,8 +216,9 @@ void TestHelpGuideDialog::textsFollowTheLanguageWhileOpen()
              QStringLiteral("Click \"+ Note\" or press Ctrl + N to instantly create a new note."));
     QCOMPARE(cardTitles.last()->text(), QStringLiteral("Full Database Backup & Restore"));
     QCOMPARE(plainText(cardTexts.last()),
-             QStringLiteral("Use the Export / Import buttons in the left sidebar to save all notes and folders as a "
-                            "JSON file and restore them at any time."));
+             QStringLiteral(
+                 "Use the Export / Import buttons in the left sidebar to save all notes and folders as a "
+                 "JSON file and restore them at any time."));
 
     m_app->root.stores().locale().setLanguage(AppLanguage::ja);
 
@@ -212,8 +227,9 @@ void TestHelpGuideDialog::textsFollowTheLanguageWhileOpen()
     QCOMPARE(dialog->tabs()->tabText(0), QStringLiteral("🚀 基本操作"));
     QCOMPARE(dialog->tabs()->tabText(3), QStringLiteral("🔗 リンク・書き出し"));
     QCOMPARE(cardTitles.last()->text(), QStringLiteral("全データベースのバックアップ & 復元"));
-    QCOMPARE(plainText(cardTexts[12]), QStringLiteral("エディタ上の 🔗 ボタンから Web URL、ローカルファイル (C:\\file.pdf)、"
-                                                      "PCフォルダ (C:\\MyFolder) のリンクを埋め込めます。"));
+    QCOMPARE(plainText(cardTexts[12]),
+             QStringLiteral("エディタ上の 🔗 ボタンから Web URL、ローカルファイル (C:\\file.pdf)、"
+                            "PCフォルダ (C:\\MyFolder) のリンクを埋め込めます。"));
 }
 
 QTEST_MAIN(TestHelpGuideDialog)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qb_test/await.h"
 #include "qb_test/storage_fixture.h"
 
 #include "core/state/note_provider.h"
@@ -31,15 +32,11 @@ struct AppFixture
     }
 
     MainWindow *window() const { return root.window(); }
-    Main3ColumnScreen *screen() const { return root.window()->screen(); }
+    Main3ColumnScreen *screen() const { return root.window()->mainScreen(); }
     QWindow *handle() const { return root.window()->windowHandle(); }
     NoteProvider &notes() { return root.stores().notes(); }
 
-    template <typename T>
-    T *find(const QString &name) const
-    {
-        return root.window()->findChild<T *>(name);
-    }
+    template <typename T> T *find(const QString &name) const { return root.window()->findChild<T *>(name); }
 
     StorageFixture storage;
     TesselNotesApp root;

@@ -5,12 +5,14 @@
 #include "ui/editor/note_editor_panel.h"
 #include "ui/notelist/note_list_panel.h"
 #include "ui/shell/resize_divider.h"
+#include "ui/sidebar/folder_sidebar.h"
 
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace qb;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -33,6 +35,7 @@ class TestMain3ColumnScreen : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void init();
     void cleanup();
     void keyboardMap_data();
     void keyboardMap();
@@ -55,6 +58,13 @@ void TestMain3ColumnScreen::initTestCase()
     QVERIFY(m_app->ready());
 }
 
+void TestMain3ColumnScreen::init()
+{
+    // Other windows of earlier tests may have taken the activation.
+    m_app->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_app->window()));
+}
+
 void TestMain3ColumnScreen::cleanup()
 {
     while (QWidget *modal = QApplication::activeModalWidget()) {
@@ -63,7 +73,8 @@ void TestMain3ColumnScreen::cleanup()
     }
     if (m_app->screen()->isFocusMode())
         m_app->screen()->trigger(AppIntent::toggleFocusMode);
-    QTRY_COMPARE(m_app->find<QWidget>(QStringLiteral("sidebarColumn"))->width(), m_app->screen()->sidebarWidth());
+    QTRY_COMPARE(m_app->find<QWidget>(QStringLiteral("sidebarColumn"))->width(),
+                 m_app->screen()->sidebarWidth());
 }
 
 Observation TestMain3ColumnScreen::observe(const QString &noteId)
@@ -102,30 +113,34 @@ void TestMain3ColumnScreen::keyboardMap_data()
     using L = QStringList;
 
     QTest::newRow("Ctrl+K before anything was clicked asks for the command palette")
-        << int(Qt::Key_K) << ctrl << false << L{"palette"};
-    QTest::newRow("Ctrl+N creates a note") << int(Qt::Key_N) << ctrl << false << L{"note created"};
-    QTest::newRow("Ctrl+N in the editor creates a note") << int(Qt::Key_N) << ctrl << true << L{"note created"};
+        << int(Qt::Key_K) << ctrl << false << L{u"palette"_s};
+    QTest::newRow("Ctrl+N creates a note") << int(Qt::Key_N) << ctrl << false << L{u"note created"_s};
+    QTest::newRow("Ctrl+N in the editor creates a note")
+        << int(Qt::Key_N) << ctrl << true << L{u"note created"_s};
     QTest::newRow("Ctrl+Shift+N asks for a folder and creates no note")
-        << int(Qt::Key_N) << ctrlShift << false << L{"folder dialog"};
+        << int(Qt::Key_N) << ctrlShift << false << L{u"folder dialog"_s};
     QTest::newRow("Ctrl+Alt+N does nothing") << int(Qt::Key_N) << ctrlAlt << false << L{};
-    QTest::newRow("Ctrl+F moves the focus to the note list") << int(Qt::Key_F) << ctrl << true << L{"search focused"};
-    QTest::newRow("Ctrl+B switches zen mode") << int(Qt::Key_B) << ctrl << false << L{"zen"};
-    QTest::newRow("Ctrl+B in the editor switches zen mode") << int(Qt::Key_B) << ctrl << true << L{"zen"};
+    QTest::newRow("Ctrl+F moves the focus to the note list")
+        << int(Qt::Key_F) << ctrl << true << L{u"search focused"_s};
+    QTest::newRow("Ctrl+B switches zen mode") << int(Qt::Key_B) << ctrl << false << L{u"zen"_s};
+    QTest::newRow("Ctrl+B in the editor switches zen mode") << int(Qt::Key_B) << ctrl << true << L{u"zen"_s};
     QTest::newRow("Ctrl+Shift+B does nothing") << int(Qt::Key_B) << ctrlShift << false << L{};
-    QTest::newRow("Ctrl+Shift+L switches the theme") << int(Qt::Key_L) << ctrlShift << false << L{"theme"};
+    QTest::newRow("Ctrl+Shift+L switches the theme") << int(Qt::Key_L) << ctrlShift << false << L{u"theme"_s};
     QTest::newRow("Ctrl+L does nothing") << int(Qt::Key_L) << ctrl << false << L{};
     QTest::newRow("Ctrl+Shift+F favours the selected note")
-        << int(Qt::Key_F) << ctrlShift << true << L{"favorite"};
-    QTest::newRow("Ctrl+Shift+P pins the selected note") << int(Qt::Key_P) << ctrlShift << false << L{"pinned"};
+        << int(Qt::Key_F) << ctrlShift << true << L{u"favorite"_s};
+    QTest::newRow("Ctrl+Shift+P pins the selected note")
+        << int(Qt::Key_P) << ctrlShift << false << L{u"pinned"_s};
     QTest::newRow("Ctrl+Alt+P does nothing") << int(Qt::Key_P) << ctrlAlt << false << L{};
     QTest::newRow("Ctrl+Shift+D moves the selected note to the trash")
-        << int(Qt::Key_D) << ctrlShift << true << L{"trashed"};
+        << int(Qt::Key_D) << ctrlShift << true << L{u"trashed"_s};
     QTest::newRow("Ctrl+D does nothing") << int(Qt::Key_D) << ctrl << false << L{};
-    QTest::newRow("Ctrl+comma asks for the settings") << int(Qt::Key_Comma) << ctrl << false << L{"settings"};
-    QTest::newRow("Ctrl+slash opens the help guide") << int(Qt::Key_Slash) << ctrl << false << L{"help"};
-    QTest::newRow("F1 in the editor opens the help guide") << int(Qt::Key_F1) << none << true << L{"help"};
-    QTest::newRow("Shift+F1 does nothing") << int(Qt::Key_F1) << Qt::KeyboardModifiers(Qt::ShiftModifier) << false
-                                           << L{};
+    QTest::newRow("Ctrl+comma asks for the settings")
+        << int(Qt::Key_Comma) << ctrl << false << L{u"settings"_s};
+    QTest::newRow("Ctrl+slash opens the help guide") << int(Qt::Key_Slash) << ctrl << false << L{u"help"_s};
+    QTest::newRow("F1 in the editor opens the help guide") << int(Qt::Key_F1) << none << true << L{u"help"_s};
+    QTest::newRow("Shift+F1 does nothing")
+        << int(Qt::Key_F1) << Qt::KeyboardModifiers(Qt::ShiftModifier) << false << L{};
 }
 
 void TestMain3ColumnScreen::keyboardMap()
@@ -219,12 +234,12 @@ void TestMain3ColumnScreen::dividerDragIsClamped_data()
     QTest::addColumn<int>("sidebarWidth");
     QTest::addColumn<int>("listWidth");
 
-    QTest::newRow("the sidebar follows a short drag to the right") << "sidebarDivider" << 10 << 250 << 300;
-    QTest::newRow("the sidebar stops at 160 far to the left") << "sidebarDivider" << -40 << 160 << 300;
-    QTest::newRow("the sidebar stops at 380 far to the right") << "sidebarDivider" << 60 << 380 << 300;
-    QTest::newRow("the list follows a short drag to the left") << "noteListDivider" << -10 << 220 << 270;
-    QTest::newRow("the list stops at 200 far to the left") << "noteListDivider" << -40 << 220 << 200;
-    QTest::newRow("the list stops at 520 far to the right") << "noteListDivider" << 60 << 220 << 520;
+    QTest::newRow("the sidebar follows a short drag to the right") << u"sidebarDivider"_s << 10 << 250 << 300;
+    QTest::newRow("the sidebar stops at 160 far to the left") << u"sidebarDivider"_s << -40 << 160 << 300;
+    QTest::newRow("the sidebar stops at 380 far to the right") << u"sidebarDivider"_s << 80 << 380 << 300;
+    QTest::newRow("the list follows a short drag to the left") << u"noteListDivider"_s << -10 << 220 << 270;
+    QTest::newRow("the list stops at 200 far to the left") << u"noteListDivider"_s << -40 << 220 << 200;
+    QTest::newRow("the list stops at 520 far to the right") << u"noteListDivider"_s << 80 << 220 << 520;
 }
 
 void TestMain3ColumnScreen::dividerDragIsClamped()

@@ -124,7 +124,8 @@ void TestTesselNotesApp::editJustBeforeCloseReachesTheDataFile()
     auto *close = app.find<TesselIconButton>(QStringLiteral("closeButton"));
     const QPoint closeCentre = close->mapTo(app.window(), close->rect().center());
     // Well inside the save delay after the last edit.
-    QTimer::singleShot(100, app.window(), [&] { QTest::mouseClick(app.handle(), Qt::LeftButton, {}, closeCentre); });
+    QTimer::singleShot(100, app.window(),
+                       [&] { QTest::mouseClick(app.handle(), Qt::LeftButton, {}, closeCentre); });
 
     QTRY_VERIFY(!app.window()->isVisible());
     QVERIFY(readFile(app.storage.dataFile()).contains(typed.toUtf8()));
