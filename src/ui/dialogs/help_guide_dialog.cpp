@@ -263,8 +263,10 @@ void HelpGuideDialog::retranslate()
     m_closeButton->setText(m_locale.choose(QStringLiteral("Close"), QStringLiteral("閉じる")));
     for (std::size_t tab = 0; tab < guideTabs.size(); ++tab) {
         const GuideTab &labels = guideTabs[tab];
-        m_tabs->setTabText(int(tab), m_locale.choose(QString::fromUtf16(labels.enLabel),
-                                                     QString::fromUtf16(labels.jaLabel)));
+        QString text =
+            m_locale.choose(QString::fromUtf16(labels.enLabel), QString::fromUtf16(labels.jaLabel));
+        // A single '&' would turn the next letter into a shortcut mnemonic.
+        m_tabs->setTabText(int(tab), text.replace(u'&', QStringLiteral("&&")));
     }
     for (int i = 0; i < m_cards.size(); ++i) {
         const GuideCard &card = guideCards[std::size_t(i)];

@@ -16,15 +16,13 @@
 #include <QEasingCurve>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace qb {
 
 Main3ColumnScreen::Main3ColumnScreen(AppStores &stores, QWidget *parent) : QWidget(parent), m_stores(stores)
 {
     setObjectName(QStringLiteral("main3ColumnScreen"));
-    // The screen reads the note store without listening to it; asking for it here creates
-    // it (and starts its load) while the first frame is built.
-    m_stores.notes();
     ThemeProvider &theme = m_stores.theme();
     m_theme = TesselTheme::forMode(theme.isDark(), theme.accentColor());
 
@@ -247,6 +245,13 @@ void Main3ColumnScreen::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), m_theme.windowBackground);
+    if (!m_askedForNotes) {
+        m_askedForNotes = true;
+        // The first frame needs no note: the note store (and its big load) starts right
+        // after it, so parsing the collection never competes with drawing that frame and
+        // the small settings loads queue ahead of it. A key pressed earlier creates it then.
+        QTimer::singleShot(0, this, [this] { m_stores.notes(); });
+    }
 }
 
 } // namespace qb

@@ -42,6 +42,20 @@ QList<QLabel *> cardLabels(const HelpGuideDialog *dialog, const QString &name)
     return labels;
 }
 
+// A tab label as drawn: "&&" shows one "&", a single "&" only marks a mnemonic.
+QString shownTabText(const HelpGuideDialog *dialog, int tab)
+{
+    const QString label = dialog->tabs()->tabText(tab);
+    QString shown;
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (label[i] != u'&')
+            shown += label[i];
+        else if (i + 1 < label.size() && label[i + 1] == u'&')
+            shown += label[++i];
+    }
+    return shown;
+}
+
 QString plainText(const QLabel *label)
 {
     return QTextDocumentFragment::fromHtml(label->text()).toPlainText();
@@ -127,7 +141,7 @@ void TestHelpGuideDialog::opensAtTheFirstTabFromEveryEntry()
     QCOMPARE(dialog->panel()->size(), QSize(580, 520));
     QCOMPARE(dialog->tabs()->count(), 4);
     QCOMPARE(dialog->tabs()->currentIndex(), 0);
-    QCOMPARE(dialog->tabs()->tabText(0), QStringLiteral("🚀 Basics"));
+    QCOMPARE(shownTabText(dialog, 0), QStringLiteral("🚀 Basics"));
 
     // Move to another tab, close, and open again: a new guide starts at the first tab.
     QTabBar *bar = dialog->tabs()->tabBar();
@@ -211,7 +225,7 @@ void TestHelpGuideDialog::textsFollowTheLanguageWhileOpen()
 
     QCOMPARE(title->text(), QStringLiteral("QuillBay User Guide & Quick Manual"));
     QCOMPARE(closeButton->text(), QStringLiteral("Close"));
-    QCOMPARE(dialog->tabs()->tabText(3), QStringLiteral("🔗 Links & Export"));
+    QCOMPARE(shownTabText(dialog, 3), QStringLiteral("🔗 Links & Export"));
     QCOMPARE(plainText(cardTexts.first()),
              QStringLiteral("Click \"+ Note\" or press Ctrl + N to instantly create a new note."));
     QCOMPARE(cardTitles.last()->text(), QStringLiteral("Full Database Backup & Restore"));
@@ -224,8 +238,8 @@ void TestHelpGuideDialog::textsFollowTheLanguageWhileOpen()
 
     QCOMPARE(title->text(), QStringLiteral("QuillBay 使い方ガイド & クイックマニュアル"));
     QCOMPARE(closeButton->text(), QStringLiteral("閉じる"));
-    QCOMPARE(dialog->tabs()->tabText(0), QStringLiteral("🚀 基本操作"));
-    QCOMPARE(dialog->tabs()->tabText(3), QStringLiteral("🔗 リンク・書き出し"));
+    QCOMPARE(shownTabText(dialog, 0), QStringLiteral("🚀 基本操作"));
+    QCOMPARE(shownTabText(dialog, 3), QStringLiteral("🔗 リンク・書き出し"));
     QCOMPARE(cardTitles.last()->text(), QStringLiteral("全データベースのバックアップ & 復元"));
     QCOMPARE(plainText(cardTexts[12]),
              QStringLiteral("エディタ上の 🔗 ボタンから Web URL、ローカルファイル (C:\\file.pdf)、"
