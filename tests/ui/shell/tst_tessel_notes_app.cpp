@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QScreen>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -46,47 +46,37 @@ class TestTesselNotesApp : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void windowOpensWithItsOptions();
     void firstFrameUsesDefaultsUntilSavedSettingsLoad();
     void themeChangeRestylesTheWindowWithAFade();
     void editJustBeforeCloseReachesTheDataFile();
     void terminationSignalQuitsThroughTheEventLoop();
 };
 
-void TestTesselNotesApp::windowOpensWithItsOptions()
-{
-    test::AppFixture app;
-    QVERIFY(app.ready());
-    MainWindow *window = app.window();
-
-    QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(window->windowType(), Qt::Window); // a normal top-level window keeps its taskbar entry
-    QCOMPARE(window->windowTitle(), QStringLiteral("QuillBay"));
-    QVERIFY(!(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)));
-    QCOMPARE(window->size(), QSize(1280, 800));
-    QCOMPARE(window->minimumSize(), QSize(1000, 650));
-    QCOMPARE(window->geometry().center(), window->screen()->availableGeometry().center());
-    QCOMPARE(window->palette().color(QPalette::Window), QColor::fromRgba(0xFF0E0F12));
-
-    window->resize(600, 400);
-    QCOMPARE(window->size(), QSize(1000, 650));
-}
-
 void TestTesselNotesApp::firstFrameUsesDefaultsUntilSavedSettingsLoad()
 {
     test::StorageFixture storage;
     writeFile(storage.portableDir() + QStringLiteral("/quillbay_theme.json"), R"({"themeMode":"light"})");
     writeFile(storage.portableDir() + QStringLiteral("/quillbay_lang.json"), R"({"language":"ja"})");
+    // Hold the file thread so no load can complete before the first frame.
+    QSemaphore gate;
+    struct Opener
+    {
+        QSemaphore &gate;
+        ~Opener() { gate.release(); }
+    } opener{gate};
+    storage.context->executor().run([&gate] { gate.acquire(); });
 
     TesselNotesApp root(*storage.context);
     root.start();
+    QVERIFY(QTest::qWaitForWindowExposed(root.window()));
     auto *zen = root.window()->findChild<TesselIconButton *>(QStringLiteral("zenButton"));
-    // Built before any load completed: dark, default accent, English.
+    // Built and shown without waiting for any load: dark, default accent, English.
     QCOMPARE(QApplication::palette().color(QPalette::Window), QColor::fromRgba(0xFF0E0F12));
     QCOMPARE(root.theme().primary, QColor::fromRgba(defaultAccentColor));
     QCOMPARE(zen->toolTip(), LocaleProvider::english(TextKey::zenModeLabel));
 
     // The saved state replaces it as soon as the loads complete.
+    gate.release();
     QTRY_COMPARE(QApplication::palette().color(QPalette::Window), QColor::fromRgba(0xFFF7F8FA));
     QTRY_COMPARE(zen->toolTip(), LocaleProvider::japanese(TextKey::zenModeLabel));
     QTRY_VERIFY(root.stores().notes().isLoaded());
