@@ -27,6 +27,14 @@ struct BenchGroup
     BenchGroup(const char *name, std::function<void(BenchContext &)> run);
 };
 
+// Registers a hidden mode of the bench executable, run instead of the groups when the
+// first argument is flag; run gets the arguments after it and returns the exit code.
+// Used for measurements that need a fresh process.
+struct BenchCommand
+{
+    BenchCommand(const char *flag, std::function<int(int, char *[])> run);
+};
+
 // Runs every group (or only the named ones) in registration order.
 int runAll(int argc, char *argv[]);
 

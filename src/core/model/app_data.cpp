@@ -6,6 +6,8 @@
 
 #include <rapidjson/prettywriter.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace qb {
@@ -29,10 +31,21 @@ public:
     void Put(char c)
     {
         if (m_pos == m_end) [[unlikely]]
-            grow();
+            grow(1);
         *m_pos++ = c;
     }
     void Flush() {}
+
+    // Room for at least n more bytes at the returned position; hand the end of what was
+    // written back with advance().
+    char *ensure(qsizetype n)
+    {
+        if (m_end - m_pos < n) [[unlikely]]
+            grow(n);
+        return m_pos;
+    }
+    void advance(char *pos) { m_pos = pos; }
+    void putUnsafe(char c) { *m_pos++ = c; }
 
     QByteArray take()
     {
@@ -42,10 +55,10 @@ public:
     }
 
 private:
-    void grow()
+    void grow(qsizetype n)
     {
         const qsizetype used = m_pos - m_out.constData();
-        m_out.resize(used * 2 + 4096);
+        m_out.resize(std::max(used * 2, used + n) + 4096);
         m_pos = m_out.data() + used;
         m_end = m_out.data() + m_out.size();
     }
@@ -55,23 +68,113 @@ private:
     char *m_end = nullptr;
 };
 
+// Found by RapidJSON's writer through argument-dependent lookup: one capacity check per
+// token instead of one per byte.
+void PutReserve(ByteArrayStream &stream, std::size_t count)
+{
+    stream.ensure(static_cast<qsizetype>(count));
+}
+void PutUnsafe(ByteArrayStream &stream, char c)
+{
+    stream.putUnsafe(c);
+}
+
+// Whether any of the eight bytes in word is a control character, '"' or '\\'.
+constexpr bool needsEscape(quint64 word)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    const auto hasZero = [](quint64 v) { return (v - ones) & ~v & highs; };
+    return ((word - ones * 0x20) & ~word & highs) || hasZero(word ^ (ones * '"')) ||
+           hasZero(word ^ (ones * '\\'));
+}
+
+// Appends utf8 as a JSON string body with RapidJSON's escapes: only '"', '\\' and control
+// characters, the common ones by letter, the rest as \u00XX.
+void appendEscaped(ByteArrayStream &stream, const char *text, const char *end)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    // Bounded chunks keep the reservation small even for a huge note.
+    constexpr qsizetype chunk = 64 * 1024;
+    constexpr qsizetype maxEscapeLength = 6;
+    while (text < end) {
+        const char *const stop = text + std::min<qsizetype>(chunk, end - text);
+        char *out = stream.ensure((stop - text) * maxEscapeLength);
+        while (text < stop) {
+            while (stop - text >= 8) {
+                quint64 word;
+                std::memcpy(&word, text, sizeof word);
+                if (needsEscape(word))
+                    break;
+                std::memcpy(out, text, sizeof word);
+                out += 8;
+                text += 8;
+            }
+            for (const char *const blockEnd = std::min(text + 8, stop); text < blockEnd; ++text) {
+                const auto c = static_cast<unsigned char>(*text);
+                if (c >= 0x20 && c != '"' && c != '\\') {
+                    *out++ = static_cast<char>(c);
+                    continue;
+                }
+                *out++ = '\\';
+                switch (c) {
+                case '"':
+                case '\\':
+                    *out++ = static_cast<char>(c);
+                    break;
+                case '\b':
+                    *out++ = 'b';
+                    break;
+                case '\t':
+                    *out++ = 't';
+                    break;
+                case '\n':
+                    *out++ = 'n';
+                    break;
+                case '\f':
+                    *out++ = 'f';
+                    break;
+                case '\r':
+                    *out++ = 'r';
+                    break;
+                default:
+                    *out++ = 'u';
+                    *out++ = '0';
+                    *out++ = '0';
+                    *out++ = hex[c >> 4];
+                    *out++ = hex[c & 0xF];
+                }
+            }
+        }
+        stream.advance(out);
+    }
+}
+
 using JsonWriter = rapidjson::PrettyWriter<ByteArrayStream>;
 
 class DocumentWriter
 {
 public:
-    explicit DocumentWriter(ByteArrayStream &stream) : m_writer(stream) { m_writer.SetIndent(' ', 2); }
+    explicit DocumentWriter(ByteArrayStream &stream) : m_stream(stream), m_writer(stream)
+    {
+        m_writer.SetIndent(' ', 2);
+    }
 
     void key(std::string_view name)
     {
         m_writer.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
     }
 
+    // The writer places the separator and indentation; the text itself is escaped here,
+    // a run of plain bytes at a time.
     void string(QStringView text)
     {
+        m_writer.RawValue("", 0, rapidjson::kStringType);
         m_scratch.resize(static_cast<std::size_t>(m_encoder.requiredSpace(text.size())));
-        char *end = m_encoder.appendToBuffer(m_scratch.data(), text);
-        m_writer.String(m_scratch.data(), static_cast<rapidjson::SizeType>(end - m_scratch.data()));
+        const char *end = m_encoder.appendToBuffer(m_scratch.data(), text);
+        m_stream.Put('"');
+        appendEscaped(m_stream, m_scratch.data(), end);
+        m_stream.Put('"');
     }
 
     void timestamp(const Timestamp &time)
@@ -172,8 +275,10 @@ public:
     }
 
 private:
+    ByteArrayStream &m_stream;
     JsonWriter m_writer;
-    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    // Stateless: a lone surrogate at the end of one text must not carry into the next.
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     std::string m_scratch;
 };
 

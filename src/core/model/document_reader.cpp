@@ -1,16 +1,17 @@
 #include "core/model/document_reader.h"
 
-#include <QStringDecoder>
-
 #include <rapidjson/internal/dtoa.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <climits>
 #include <limits>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace qb {
 
@@ -69,6 +70,63 @@ qsizetype utf16Length(const char *text, std::size_t size)
         }
     }
     return units;
+}
+
+// Decodes UTF-8 into out, which has room for size units; returns the number of UTF-16
+// units written, or -1 when the text is not valid UTF-8 (same rules as utf16Length).
+qsizetype decodeUtf8(const char *text, std::size_t size, char16_t *out)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(text);
+    char16_t *const start = out;
+    std::size_t i = 0;
+    while (i < size) {
+        if (i + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, s + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                for (int k = 0; k < 8; ++k)
+                    out[k] = s[i + k];
+                out += 8;
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned c = s[i];
+        if (c < 0x80) {
+            *out++ = static_cast<char16_t>(c);
+            ++i;
+            continue;
+        }
+        const auto continuation = [&](std::size_t at) { return at < size && (s[at] & 0xC0) == 0x80; };
+        if (c < 0xC2) {
+            return -1;
+        } else if (c < 0xE0) {
+            if (!continuation(i + 1))
+                return -1;
+            *out++ = static_cast<char16_t>(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
+            i += 2;
+        } else if (c < 0xF0) {
+            if (!continuation(i + 1) || !continuation(i + 2))
+                return -1;
+            if ((c == 0xE0 && s[i + 1] < 0xA0) || (c == 0xED && s[i + 1] >= 0xA0))
+                return -1;
+            *out++ = static_cast<char16_t>(((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
+            i += 3;
+        } else if (c < 0xF5) {
+            if (!continuation(i + 1) || !continuation(i + 2) || !continuation(i + 3))
+                return -1;
+            if ((c == 0xF0 && s[i + 1] < 0x90) || (c == 0xF4 && s[i + 1] >= 0x90))
+                return -1;
+            const char32_t point =
+                ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+            *out++ = static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
+            i += 4;
+        } else {
+            return -1;
+        }
+    }
+    return out - start;
 }
 
 enum class Field : quint8
@@ -432,47 +490,64 @@ public:
         }
     }
 
-    // RapidJSON reports a non-negative integer through Uint/Uint64 and a negative one
-    // through Int/Int64 (plus -0 as Int), so the range checks stay simple.
-    bool Int(int value) { return integer(value); }
-    bool Uint(unsigned value) { return integer(value); }
-    bool Int64(int64_t value) { return integer(value); }
-    bool Uint64(uint64_t value)
-    {
-        if (value > static_cast<uint64_t>(std::numeric_limits<qint64>::max()))
-            return tagOrIgnored(QString::number(value));
-        return integer(static_cast<qint64>(value));
-    }
+    // Never called: numbers arrive as text.
+    bool Int(int) { return false; }
+    bool Uint(unsigned) { return false; }
+    bool Int64(int64_t) { return false; }
+    bool Uint64(uint64_t) { return false; }
+    bool Double(double) { return false; }
 
-    bool Double(double value)
+    // Numbers arrive as their text (see readDocument): integers are read here with a
+    // range check, and fractions are only ever turned into tag text.
+    bool RawNumber(const char *text, rapidjson::SizeType length, bool)
     {
-        // A fraction or an exponent is never an integer field.
-        std::array<char, 32> buffer{};
-        if (m_place != Place::Tags)
-            return skipping() || (inRecord() && m_field == Field::Ignored);
-        const char *end = rapidjson::internal::dtoa(value, buffer.data());
-        return tagOrIgnored(QString::fromLatin1(buffer.data(), end - buffer.data()));
+        if (skipping())
+            return true;
+        const std::string_view number(text, length);
+        const bool integral = number.find_first_of(".eE") == std::string_view::npos;
+        if (m_place == Place::Tags) {
+            m_note.tags.append(numberText(number, integral));
+            return true;
+        }
+        if (!inRecord())
+            return false;
+        if (m_field == Field::Ignored)
+            return true;
+        qint64 value = 0;
+        if (!integral || !parseWhole(number, value))
+            return false;
+        switch (m_field) {
+        case Field::OrderIndex:
+            if (value < INT_MIN || value > INT_MAX)
+                return false;
+            m_note.orderIndex = m_folder.orderIndex = static_cast<int>(value);
+            return true;
+        case Field::ColorValue:
+            if (value < 0 || value > 0xFFFFFFFFLL)
+                return false;
+            m_folder.colorValue = static_cast<quint32>(value);
+            return true;
+        default:
+            return false;
+        }
     }
-
-    bool RawNumber(const char *, rapidjson::SizeType, bool) { return false; }
 
     bool String(const char *text, rapidjson::SizeType length, bool)
     {
-        const qsizetype units = utf16Length(text, length);
-        if (units < 0)
-            return false;
-        if (skipping())
-            return true;
+        if (skipping() || (inRecord() && m_field == Field::Ignored))
+            return utf16Length(text, length) >= 0;
         if (m_place == Place::Tags) {
-            m_note.tags.append(decode(text, length, units));
+            std::optional<QString> tag = decode(text, length);
+            if (!tag)
+                return false;
+            m_note.tags.append(std::move(*tag));
             return true;
         }
         if (!inRecord())
             return false;
         switch (m_field) {
         case Field::Version:
-            m_data.version = decode(text, length, units);
-            return true;
+            return assignText(text, length, m_data.version);
         case Field::ExportedAt:
             return timestamp(text, length, m_data.exportedAt);
         case Field::Folders:
@@ -487,28 +562,24 @@ public:
             return false;
         case Field::Id:
             m_hasId = true;
-            m_note.id = m_folder.id = decode(text, length, units);
+            if (!assignText(text, length, m_note.id))
+                return false;
+            m_folder.id = m_note.id;
             return true;
         case Field::FolderId:
             m_hasFolderId = true;
-            m_note.folderId = decode(text, length, units);
-            return true;
+            return assignText(text, length, m_note.folderId);
         case Field::Name:
             m_hasName = true;
-            m_folder.name = decode(text, length, units);
-            return true;
+            return assignText(text, length, m_folder.name);
         case Field::Title:
-            m_note.title = decode(text, length, units);
-            return true;
+            return assignText(text, length, m_note.title);
         case Field::Content:
-            m_note.content = decode(text, length, units);
-            return true;
+            return assignText(text, length, m_note.content);
         case Field::IconName:
-            m_folder.iconName = decode(text, length, units);
-            return true;
+            return assignText(text, length, m_folder.iconName);
         case Field::Password:
-            m_folder.password = decode(text, length, units);
-            return true;
+            return assignText(text, length, m_folder.password);
         case Field::DeletedAt: {
             Timestamp time = m_readTime;
             if (!timestamp(text, length, time))
@@ -548,14 +619,25 @@ private:
         return text;
     }
 
-    QString decode(const char *text, std::size_t length, qsizetype units)
+    template <typename Target> bool assignText(const char *text, std::size_t length, Target &target)
     {
-        if (units == static_cast<qsizetype>(length))
-            return QString::fromLatin1(text, units);
-        // Sized exactly: a general conversion keeps room for the worst case.
-        QString result(units, Qt::Uninitialized);
-        m_decoder.appendToBuffer(result.data(), QByteArrayView(text, static_cast<qsizetype>(length)));
-        return result;
+        std::optional<QString> value = decode(text, length);
+        if (!value)
+            return false;
+        target = std::move(*value);
+        return true;
+    }
+
+    // Decoded text, sized exactly (a general conversion keeps room for the worst case, which
+    // would double the memory of Japanese text); empty when the bytes are not UTF-8.
+    std::optional<QString> decode(const char *text, std::size_t length)
+    {
+        if (m_scratch.size() < length)
+            m_scratch.resize(length);
+        const qsizetype units = decodeUtf8(text, length, m_scratch.data());
+        if (units < 0)
+            return std::nullopt;
+        return QString(reinterpret_cast<const QChar *>(m_scratch.data()), units);
     }
 
     static bool timestamp(const char *text, std::size_t length, Timestamp &out)
@@ -582,43 +664,33 @@ private:
         return true;
     }
 
-    bool tagOrIgnored(const QString &text)
+    template <typename T> static bool parseWhole(std::string_view number, T &value)
     {
-        if (skipping())
-            return true;
-        if (m_place == Place::Tags) {
-            m_note.tags.append(text);
-            return true;
-        }
-        return inRecord() && m_field == Field::Ignored;
+        const char *end = number.data() + number.size();
+        const auto result = std::from_chars(number.data(), end, value);
+        return result.ec == std::errc() && result.ptr == end;
     }
 
-    bool integer(qint64 value)
+    // A tag's text for a number: an integer in decimal, a fraction in its shortest form;
+    // a value too large or too small for its type keeps the document's own digits.
+    static QString numberText(std::string_view number, bool integral)
     {
-        if (skipping())
-            return true;
-        if (m_place == Place::Tags) {
-            m_note.tags.append(QString::number(value));
-            return true;
+        const auto raw = [&] {
+            return QString::fromLatin1(number.data(), static_cast<qsizetype>(number.size()));
+        };
+        if (integral) {
+            qint64 value = 0;
+            if (parseWhole(number, value))
+                return QString::number(value);
+            quint64 large = 0;
+            return parseWhole(number, large) ? QString::number(large) : raw();
         }
-        if (!inRecord())
-            return false;
-        switch (m_field) {
-        case Field::OrderIndex:
-            if (value < INT_MIN || value > INT_MAX)
-                return false;
-            m_note.orderIndex = m_folder.orderIndex = static_cast<int>(value);
-            return true;
-        case Field::ColorValue:
-            if (value < 0 || value > 0xFFFFFFFFLL)
-                return false;
-            m_folder.colorValue = static_cast<quint32>(value);
-            return true;
-        case Field::Ignored:
-            return true;
-        default:
-            return false;
-        }
+        double value = 0;
+        if (!parseWhole(number, value) || !std::isfinite(value))
+            return raw();
+        std::array<char, 32> buffer{};
+        const char *end = rapidjson::internal::dtoa(value, buffer.data());
+        return QString::fromLatin1(buffer.data(), end - buffer.data());
     }
 
     const Timestamp m_readTime;
@@ -632,18 +704,18 @@ private:
     Field m_field = Field::Ignored;
     int m_depth = 0;
     int m_skipDepth = 0;
-    // Stateless, and an initial U+FEFF is text like any other.
-    QStringDecoder m_decoder{QStringDecoder::Utf8,
-                             QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
+    std::vector<char16_t> m_scratch;
 };
 
 } // namespace
 
 std::optional<AppData> readDocument(QByteArrayView json)
 {
-    // The iterative parser keeps its own heap stack, so nesting cannot overflow the
-    // call stack; the handler refuses anything deeper than maxNesting anyway.
-    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag;
+    // The recursive parser is safe here: the handler refuses a container deeper than
+    // maxNesting when it opens, before the parser descends into it.
+    // Numbers are taken as text: RapidJSON 1.1's own conversion to double can read out
+    // of bounds on long fractions with extreme exponents, and integers need exact checks.
+    constexpr unsigned flags = rapidjson::kParseNumbersAsStringsFlag;
     // A byte-order mark is not part of the document.
     if (json.startsWith("\xEF\xBB\xBF"))
         json = json.sliced(3);

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <chrono>
-#include <unordered_map>
 
 namespace qb {
 
@@ -16,8 +15,6 @@ constexpr qint64 microsPerMilli = 1000;
 constexpr qint64 secondsPerHour = 3600;
 constexpr qint64 microsPerHour = secondsPerHour * microsPerSecond;
 constexpr qint64 microsPerDay = 24 * microsPerHour;
-// Bounds the per-thread offset caches; a document rarely spans more than a few thousand hours.
-constexpr std::size_t maxCachedHours = 1 << 16;
 
 constexpr qint64 floorDiv(qint64 a, qint64 b)
 {
@@ -85,34 +82,69 @@ qint64 exactOffsetAtInstant(qint64 utcMillis)
     return local.isValid() ? local.offsetFromUtc() : 0;
 }
 
-// Offsets are cached per whole hour, but only for hours whose first and last second share
-// one offset; hours holding a zone transition are always computed exactly.
-qint64 cachedOffset(std::unordered_map<qint64, qint64> &cache, qint64 micros, qint64 (*exact)(qint64))
+// Offsets are cached per week in a small direct-mapped table, for weeks whose start,
+// middle and end share one offset; a week holding a zone transition is cached per hour
+// the same way, and an hour holding one is always computed exactly. Converting through
+// the system zone costs microseconds, and a collection spans thousands of hours.
+class OffsetCache
 {
-    const qint64 hour = floorDiv(micros, microsPerHour);
-    if (const auto it = cache.find(hour); it != cache.end())
-        return it->second;
-    const qint64 hourStartMillis = hour * secondsPerHour * 1000;
-    const qint64 first = exact(hourStartMillis);
-    const qint64 last = exact(hourStartMillis + secondsPerHour * 1000 - 1);
-    if (first != last)
-        return exact(floorDiv(micros, microsPerMilli));
-    if (cache.size() >= maxCachedHours)
-        cache.clear();
-    cache.emplace(hour, first);
-    return first;
-}
+public:
+    explicit OffsetCache(qint64 (*exact)(qint64 millis)) : m_exact(exact) {}
+
+    qint64 offsetAt(qint64 micros)
+    {
+        const qint64 week = floorDiv(micros, microsPerWeek);
+        Slot &weekSlot = m_weeks[static_cast<std::size_t>(week) % slotCount];
+        if (weekSlot.bucket != week || !weekSlot.filled)
+            weekSlot = fill(week, microsPerWeek);
+        if (!weekSlot.mixed)
+            return weekSlot.offset;
+        const qint64 hour = floorDiv(micros, microsPerHour);
+        Slot &hourSlot = m_hours[static_cast<std::size_t>(hour) % slotCount];
+        if (hourSlot.bucket != hour || !hourSlot.filled)
+            hourSlot = fill(hour, microsPerHour);
+        if (!hourSlot.mixed)
+            return hourSlot.offset;
+        return m_exact(floorDiv(micros, microsPerMilli));
+    }
+
+private:
+    static constexpr qint64 microsPerWeek = 7 * microsPerDay;
+    static constexpr std::size_t slotCount = 1024;
+
+    struct Slot
+    {
+        qint64 bucket = 0;
+        qint64 offset = 0;
+        bool filled = false;
+        bool mixed = false;
+    };
+
+    Slot fill(qint64 bucket, qint64 bucketMicros) const
+    {
+        const qint64 startMillis = bucket * (bucketMicros / microsPerMilli);
+        const qint64 endMillis = startMillis + bucketMicros / microsPerMilli - 1;
+        const qint64 first = m_exact(startMillis);
+        const bool mixed =
+            m_exact(startMillis + (endMillis - startMillis) / 2) != first || m_exact(endMillis) != first;
+        return {bucket, first, true, mixed};
+    }
+
+    qint64 (*m_exact)(qint64);
+    std::array<Slot, slotCount> m_weeks{};
+    std::array<Slot, slotCount> m_hours{};
+};
 
 qint64 localOffsetAtWall(qint64 wallMicros)
 {
-    thread_local std::unordered_map<qint64, qint64> cache;
-    return cachedOffset(cache, wallMicros, &exactOffsetAtWall);
+    thread_local OffsetCache cache(&exactOffsetAtWall);
+    return cache.offsetAt(wallMicros);
 }
 
 qint64 localOffsetAtInstant(qint64 utcMicros)
 {
-    thread_local std::unordered_map<qint64, qint64> cache;
-    return cachedOffset(cache, utcMicros, &exactOffsetAtInstant);
+    thread_local OffsetCache cache(&exactOffsetAtInstant);
+    return cache.offsetAt(utcMicros);
 }
 
 // Reads exactly n decimal digits at pos; -1 when any is missing.

@@ -57,7 +57,7 @@ public:
     }
 
 private:
-    Timestamp(qint64 wallMicros, qint64 instantMicros, bool utc)
+    constexpr Timestamp(qint64 wallMicros, qint64 instantMicros, bool utc)
         : m_wallMicros(wallMicros), m_instantMicros(instantMicros), m_utc(utc)
     {
     }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QFuture>
+#include <QPromise>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace qb {
@@ -21,7 +23,21 @@ public:
     template <typename Function>
     auto run(Function &&function)
     {
-        return QtConcurrent::run(&m_pool, std::forward<Function>(function));
+        // A promise rather than QtConcurrent::run: waiting on a QtConcurrent future runs a
+        // still-queued task on the waiting thread, out of order and beside the running one.
+        using Result = std::invoke_result_t<std::decay_t<Function> &>;
+        auto promise = std::make_shared<QPromise<Result>>();
+        QFuture<Result> future = promise->future();
+        promise->start();
+        m_pool.start([promise, function = std::forward<Function>(function)]() mutable {
+            if constexpr (std::is_void_v<Result>) {
+                function();
+            } else {
+                promise->addResult(function());
+            }
+            promise->finish();
+        });
+        return future;
     }
 
     // Blocks until every queued task has run. For shutdown and tests only.

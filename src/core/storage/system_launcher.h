@@ -2,7 +2,10 @@
 
 #include <QFuture>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
+
+#include <optional>
 
 namespace qb {
 
@@ -28,5 +31,37 @@ public:
     QFuture<bool> openFile(const QString &path) override;
     QFuture<bool> openUrl(const QUrl &url) override;
 };
+
+// What a launch opens, and on which system; inputs of launchCommandFor.
+enum class LaunchKind
+{
+    folder,
+    file,
+    url,
+};
+enum class LaunchPlatform
+{
+    windows,
+    freedesktop, // Linux and other desktops with xdg-open
+    macos,
+};
+
+// A program and its argument list, run without a shell.
+struct LaunchCommand
+{
+    QString program;
+    QStringList arguments;
+
+    friend bool operator==(const LaunchCommand &, const LaunchCommand &) = default;
+};
+
+// The command that opens target on platform. Empty when target is refused: a folder or
+// file path that is not absolute for that platform, or an address that is not a valid
+// http, https, mailto or file URL. Pure: checks nothing on the disk.
+std::optional<LaunchCommand> launchCommandFor(LaunchKind kind, const QString &target,
+                                              LaunchPlatform platform);
+
+// The platform this build runs on.
+LaunchPlatform currentLaunchPlatform();
 
 } // namespace qb

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -17,6 +18,11 @@ public:
     TesselKbdBadge(ThemeProvider &theme, const QString &label, QWidget *parent = nullptr);
 
     const QString &label() const { return m_label; }
+    void setLabel(const QString &label);
+    // The colours drawn with the current brightness.
+    QColor fillColor() const;
+    QColor borderColor() const;
+    QColor textColor() const;
     QSize sizeHint() const override;
 
 protected:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -24,7 +25,12 @@ public:
     QString text() const;
     void setText(const QString &text);
     void setHintText(const QString &hint);
+    QString hintText() const { return m_hint; }
     bool isClearButtonVisible() const;
+    // The colours drawn with the current brightness.
+    QColor fillColor() const;
+    QColor borderColor() const;
+    QColor symbolColor() const;
 
 Q_SIGNALS:
     // Every change of the text by the user, with the whole new text.
@@ -36,7 +42,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void applyTheme();
+    void clearText();
+
     ThemeProvider &m_theme;
+    QString m_hint;
     QLineEdit *m_edit = nullptr;
     TesselIconButton *m_clearButton = nullptr;
 };

@@ -12,12 +12,17 @@ class QPainter;
 
 namespace qb::icons {
 
+// The icon font's family name, registering the embedded font on first use; empty when it
+// could not be loaded (icons then draw nothing).
+QString family();
+
 // The embedded icon font at a pixel size. Glyphs are addressed by their standard names
 // ("folder_open", "visibility_off", …); the rounded and outlined styles of the icon set
 // are drawn from the one installed font.
 QFont font(int pixelSize);
 
-// The glyph for a standard icon name; a null QChar when the font has no such name.
+// The glyph for a standard icon name; a null string when the font has no such name. A
+// style suffix ("_rounded", "_outlined", "_sharp") falls back to the base name.
 QString glyph(QStringView name);
 
 // Draws the named glyph centred in rect.

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QPalette>
 #include <QString>
 
 namespace qb {
@@ -16,6 +17,8 @@ struct TextStyle
 
     // Inter at this size and weight.
     QFont font() const;
+
+    friend bool operator==(const TextStyle &, const TextStyle &) = default;
 };
 
 // A complete visual theme for one brightness and accent colour.
@@ -39,6 +42,18 @@ struct ThemeData
     QColor cardBorder;
     QColor dialogBackground;
     QColor dialogBorder;
+    QColor toolTipBackground;
+    QColor toolTipBorder;
+    QColor toolTipText;
+
+    // Geometry shared by every screen (logical px).
+    int dividerThickness = 1;
+    int borderWidth = 1;
+    int cardRadius = 8;
+    int dialogRadius = 10;
+    int toolTipRadius = 6;
+    int toolTipTextSize = 12;
+    bool styledToolTips = false; // false: the toolkit's default tooltip
 
     // Recurring screen colours.
     QColor bar;        // title bar, sidebar and other bars
@@ -58,6 +73,8 @@ struct ThemeData
 
     // Style sheet for tooltips: the dark theme's own, empty in the light theme (toolkit default).
     QString toolTipStyleSheet() const;
+    // The widget palette for this theme (window, base, text, highlight in the accent, …).
+    QPalette palette() const;
 
     friend bool operator==(const ThemeData &, const ThemeData &) = default;
 };
@@ -68,7 +85,10 @@ class TesselTheme
 public:
     static ThemeData getDarkTheme(quint32 accent);
     static ThemeData getLightTheme(quint32 accent);
-    static ThemeData forMode(bool dark, quint32 accent) { return dark ? getDarkTheme(accent) : getLightTheme(accent); }
+    static ThemeData forMode(bool dark, quint32 accent)
+    {
+        return dark ? getDarkTheme(accent) : getLightTheme(accent);
+    }
 
     // Registers the embedded Inter faces and the icon font once per process; returns the
     // Inter family name (a fallback family when loading failed).

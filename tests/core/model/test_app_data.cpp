@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QTest>
 
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
 using namespace Qt::StringLiterals;
 
 namespace qb {
@@ -18,6 +22,8 @@ private Q_SLOTS:
     void writesByteForByte();
     void readsTheWrittenForm();
     void writesEmptyListsAsBrackets();
+    void writesTextAsRapidJsonDoes_data();
+    void writesTextAsRapidJsonDoes();
     void roundTripKeepsEveryFieldOrderAndMicrosecond();
 };
 
@@ -181,6 +187,13 @@ void TestAppData::reads_data()
         << u"note.tags"_s << u"a|-7|1.5|true|false|12345678901234|18446744073709551615"_s;
     QTest::newRow("a huge number in tags reads as its shortest text")
         << document(R"(, "tags": [1e300, 0.1])") << u"note.tags"_s << u"1e300|0.1"_s;
+    QTest::newRow("numbers too small for a double keep their digits in tags")
+        << document(
+               R"(, "tags": [128.74836467836484838364836483643636483648e-336, 0.0000074836628E-2147483636])")
+        << u"note.tags"_s << u"128.74836467836484838364836483643636483648e-336|0.0000074836628E-2147483636"_s;
+    QTest::newRow("integer tags beyond 64 bits keep their digits")
+        << document(R"(, "tags": [-99999999999999999999, -0])") << u"note.tags"_s
+        << u"-99999999999999999999|0"_s;
     QTest::newRow("folder without iconName and colorValue reads as folder in the default colour")
         << document("") << u"folder.icon"_s << u"folder folder_open"_s;
     QTest::newRow("folder without colorValue reads 0xFF5E6AD2")
@@ -302,6 +315,8 @@ void TestAppData::reads_data()
     QTest::newRow("a NUL byte after the document rejects") << QByteArray("{}\0{", 4) << rejected << QString();
     QTest::newRow("a number too large for a double rejects the document")
         << QByteArray(R"({"x": 1e400})") << rejected << QString();
+    QTest::newRow("a long fraction with many zeros at the top level rejects the document")
+        << QByteArray("0." + QByteArray(520, '0') + "888888888880") << rejected << QString();
     QTest::newRow("a lone surrogate escape rejects the document")
         << document(R"(, "title": "\ud800")") << rejected << QString();
 }
@@ -355,6 +370,44 @@ void TestAppData::writesEmptyListsAsBrackets()
     QCOMPARE(data.toJson(), QByteArray("{\n  \"app\": \"QuillBay\",\n  \"version\": \"1.0.0\",\n"
                                        "  \"exportedAt\": \"2024-01-01T00:00:00.000\",\n"
                                        "  \"folders\": [],\n  \"notes\": []\n}"));
+}
+
+void TestAppData::writesTextAsRapidJsonDoes_data()
+{
+    QTest::addColumn<QString>("text");
+    QString controls;
+    for (char16_t c = 0; c < 0x20; ++c)
+        controls += QChar(c);
+    QTest::newRow("every control character") << controls;
+    QTest::newRow("quotes, backslashes and slashes") << u"\"a\\b/c\"\\"_s;
+    QTest::newRow("escapes at every position of an eight-byte run")
+        << u"1234567\n12345678\"123456789\\1234\t"_s.repeated(3);
+    QTest::newRow("non-ASCII text is written as it is") << u"日本語 é ½ 😀 \u2028 \u007F"_s;
+    QTest::newRow("a long text across the writer's chunks")
+        << (u"plain text "_s.repeated(7000) + u"\n\"end\""_s + u"日本"_s.repeated(30000));
+}
+
+// The document written must be exactly what RapidJSON's PrettyWriter makes of it.
+void TestAppData::writesTextAsRapidJsonDoes()
+{
+    QFETCH(QString, text);
+    AppData data = fixtureDocument();
+    data.notes.append(Note({.id = text, .folderId = u"f"_s, .title = text, .content = text, .tags = {text}}));
+    const QByteArray json = data.toJson();
+
+    rapidjson::Document dom;
+    dom.Parse(json.constData(), static_cast<std::size_t>(json.size()));
+    QVERIFY(!dom.HasParseError());
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.SetIndent(' ', 2);
+    dom.Accept(writer);
+    QCOMPARE(json, QByteArray(buffer.GetString(), static_cast<qsizetype>(buffer.GetSize())));
+
+    const std::optional<AppData> read = AppData::fromJson(json);
+    QVERIFY(read);
+    QCOMPARE(read->notes.last().content(), text);
+    QCOMPARE(read->notes.last().tags(), QStringList{text});
 }
 
 void TestAppData::roundTripKeepsEveryFieldOrderAndMicrosecond()

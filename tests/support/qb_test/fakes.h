@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <QtFuture>
+#include <QFuture>
 
 #include <optional>
 

@@ -247,4 +247,4 @@ void TestHelpGuideDialog::textsFollowTheLanguageWhileOpen()
 }
 
 QTEST_MAIN(TestHelpGuideDialog)
-#include "tst_help_guide_dialog.moc"
+#include "test_help_guide_dialog.moc"

@@ -306,4 +306,4 @@ void TestMain3ColumnScreen::zenModeCollapsesSideColumnsAndRestoresWidths()
 }
 
 QTEST_MAIN(TestMain3ColumnScreen)
-#include "tst_main_3column_screen.moc"
+#include "test_main_3column_screen.moc"

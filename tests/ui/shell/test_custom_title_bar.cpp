@@ -141,4 +141,4 @@ void TestCustomTitleBar::doubleClickOnTheBarMaximisesAndRestores()
 }
 
 QTEST_MAIN(TestCustomTitleBar)
-#include "tst_custom_title_bar.moc"
+#include "test_custom_title_bar.moc"

@@ -77,4 +77,4 @@ void TestMainWindow::edgesShowTheResizeCursor()
 }
 
 QTEST_MAIN(TestMainWindow)
-#include "tst_main_window.moc"
+#include "test_main_window.moc"

@@ -133,4 +133,4 @@ void TestTesselNotesApp::terminationSignalQuitsThroughTheEventLoop()
 }
 
 QTEST_MAIN(TestTesselNotesApp)
-#include "tst_tessel_notes_app.moc"
+#include "test_tessel_notes_app.moc"

@@ -1,0 +1,107 @@
+// Storage figures: what a save costs the interface thread, and how long a crash-safe save
+// takes against one plain durable write of the same bytes.
+#include "bench_harness.h"
+#include "document_generator.h"
+
+#include "core/model/app_data.h"
+#include "core/storage/file_dialogs.h"
+#include "core/storage/storage_context.h"
+#include "core/storage/storage_service.h"
+#include "core/storage/system_launcher.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+using namespace qb;
+
+class NoLauncher final : public SystemLauncher
+{
+public:
+    QFuture<bool> openFolder(const QString &) override { return QtFuture::makeReadyFuture(false); }
+    QFuture<bool> openFile(const QString &) override { return QtFuture::makeReadyFuture(false); }
+    QFuture<bool> openUrl(const QUrl &) override { return QtFuture::makeReadyFuture(false); }
+};
+
+class NoDialogs final : public FileDialogs
+{
+public:
+    std::optional<QString> saveFile(const QString &, const QString &, const QString &) override { return {}; }
+    std::optional<QString> openFile(const QString &, const QString &) override { return {}; }
+    std::optional<QString> openFolder(const QString &) override { return {}; }
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The baseline: the same bytes written once, synced and renamed into place.
+void plainDurableWrite(const QString &dir, const QByteArray &bytes)
+{
+    const QString temp = dir + QStringLiteral("/plain.json.tmp");
+    QFile file(temp);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+        !file.flush())
+        qFatal("plain write failed");
+#ifdef Q_OS_UNIX
+    ::fsync(file.handle());
+#endif
+    file.close();
+    std::rename(QFile::encodeName(temp).constData(),
+                QFile::encodeName(dir + QStringLiteral("/plain.json")).constData());
+}
+
+void run(bench::BenchContext &bench)
+{
+    constexpr int repeats = 15;
+    const AppData document = bench::generateDocument(10000);
+    const QString root = bench.workDir() + QStringLiteral("/storage");
+    StorageRoots roots{root + QStringLiteral("/appdata"), root + QStringLiteral("/exe")};
+    QDir().mkpath(roots.appDataDir);
+    QDir().mkpath(roots.executableDir);
+    NoLauncher launcher;
+    NoDialogs dialogs;
+    StorageContext context(roots, launcher, dialogs);
+    StorageService service(context);
+    const QString workingDir = roots.executableDir + QStringLiteral("/data");
+
+    // Warm up: settles the mode, creates the folder and the file.
+    if (!service.saveData(document).result())
+        qFatal("save failed");
+
+    std::vector<double> callerMs;
+    for (int i = 0; i < repeats; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        QFuture<bool> saved = service.saveData(document); // snapshot copy + queueing
+        callerMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        saved.waitForFinished();
+    }
+    bench.report("save_ui_thread_ms", median(callerMs));
+
+    const double saveMs = bench::medianMs(repeats, [&] { service.saveData(document).waitForFinished(); });
+    const QByteArray bytes = document.toJson();
+    const double plainMs = bench::medianMs(repeats, [&] { plainDurableWrite(workingDir, bytes); });
+    const double serialiseMs = bench::medianMs(repeats, [&] { (void)document.toJson(); });
+    bench.report("save_durable_ratio", saveMs / plainMs);
+    // Context for the ratio: how much of a save is turning the document into JSON, and
+    // what the file work alone costs against the plain write.
+    bench.report("save_serialise_share", serialiseMs / saveMs);
+    bench.report("save_file_work_ratio", (saveMs - serialiseMs) / plainMs);
+}
+
+const bench::BenchGroup group("storage", &run);
+
+} // namespace

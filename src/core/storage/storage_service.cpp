@@ -1,0 +1,443 @@
+#include "core/storage/storage_service.h"
+
+#include "core/storage/durable_file.h"
+#include "core/storage/file_dialogs.h"
+#include "core/storage/storage_context.h"
+#include "core/storage/system_launcher.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QSet>
+#include <QFuture>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+
+namespace qb {
+
+namespace {
+
+constexpr int keptBackups = 7;
+
+QString dataFileName()
+{
+    return QStringLiteral("quillbay_data.json");
+}
+QString configFileName()
+{
+    return QStringLiteral("quillbay_config.json");
+}
+QString settingsFileName()
+{
+    return QStringLiteral("quillbay_settings.json");
+}
+QString themeFileName()
+{
+    return QStringLiteral("quillbay_theme.json");
+}
+QString languageFileName()
+{
+    return QStringLiteral("quillbay_lang.json");
+}
+
+QString workingDirFor(const StorageRoots &roots, StorageMode mode)
+{
+    if (mode == StorageMode::appData)
+        return roots.appDataDir.isEmpty() ? QString() : QDir::cleanPath(roots.appDataDir);
+    if (roots.executableDir.isEmpty())
+        return {};
+    return QDir::cleanPath(roots.executableDir + QStringLiteral("/data"));
+}
+
+// Executor thread: the working directory of the settled mode, created if missing.
+std::optional<QString> resolveWorkingDir(StorageContext &context)
+{
+    const QString dir = workingDirFor(context.roots(), context.settledMode());
+    if (dir.isEmpty() || !ensureDirectory(dir))
+        return std::nullopt;
+    return dir;
+}
+
+// One JSON object without white space, members in the given order.
+QByteArray compactObject(const JsonTextMembers &members)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    for (const auto &[key, value] : members) {
+        const QByteArray key8 = key.toUtf8();
+        const QByteArray value8 = value.toUtf8();
+        writer.Key(key8.constData(), rapidjson::SizeType(key8.size()));
+        writer.String(value8.constData(), rapidjson::SizeType(value8.size()));
+    }
+    writer.EndObject();
+    return {buffer.GetString(), qsizetype(buffer.GetSize())};
+}
+
+// The whole content of a regular file; empty result when it cannot be read.
+std::optional<QByteArray> readRegularFile(const QString &path)
+{
+    QFile file(path);
+    // Only regular files: reading a pipe or a device could block forever.
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<QJsonDocument> readSmallFile(StorageContext &context, const QString &name)
+{
+    const std::optional<QString> dir = resolveWorkingDir(context);
+    if (!dir)
+        return std::nullopt;
+    const std::optional<QByteArray> bytes = readRegularFile(*dir + u'/' + name);
+    if (!bytes)
+        return std::nullopt;
+    QJsonParseError error{};
+    QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    return document;
+}
+
+std::optional<QString> readTextMember(StorageContext &context, const QString &name, const QString &key)
+{
+    const std::optional<QJsonDocument> document = readSmallFile(context, name);
+    if (!document || !document->isObject())
+        return std::nullopt;
+    const QJsonValue value = document->object().value(key);
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
+bool writeSmallFile(StorageContext &context, const QString &name, const JsonTextMembers &members)
+{
+    const std::optional<QString> dir = resolveWorkingDir(context);
+    return dir && writeFileDurably(*dir + u'/' + name, compactObject(members));
+}
+
+std::optional<AppData> loadDocument(StorageContext &context)
+{
+    const std::optional<QString> dir = resolveWorkingDir(context);
+    if (!dir)
+        return std::nullopt;
+    const QString path = *dir + u'/' + dataFileName();
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    if (const std::optional<QByteArray> bytes = readRegularFile(path)) {
+        if (std::optional<AppData> document = AppData::fromJson(*bytes))
+            return document;
+    }
+    // Keep the damaged content before any save can replace it; a failed copy changes nothing.
+    if (info.isFile()) {
+        const QString copy =
+            path + QStringLiteral(".corrupted_") + QString::number(QDateTime::currentMSecsSinceEpoch());
+        [[maybe_unused]] const bool copied = copyFileDurably(path, copy);
+    }
+    return std::nullopt;
+}
+
+// Keeps the version a save is about to replace. A hard link costs nothing and the rename
+// that follows gives the data file a new inode, so ".bak" keeps the old content; where
+// links are not supported (FAT drives) the content is copied.
+bool keepPreviousVersion(const QString &path, const QString &backup)
+{
+    QFile::remove(backup);
+    return linkFile(path, backup) || copyFileDurably(path, backup);
+}
+
+bool saveDocument(StorageContext &context, const AppData &data)
+{
+    const std::optional<QString> dir = resolveWorkingDir(context);
+    if (!dir)
+        return false;
+    const QString path = *dir + u'/' + dataFileName();
+    const QString temp = path + QStringLiteral(".tmp");
+    const QByteArray json = data.toJson();
+
+    {
+        QFile file(temp);
+        if (!context.passesFault(SaveStep::writeTemp) || !openForOverwrite(file) || !writeAll(file, json)) {
+            file.close();
+            QFile::remove(temp); // give the space back on a full disk
+            return false;
+        }
+        if (!context.passesFault(SaveStep::syncTemp) || !syncFile(file)) {
+            file.close();
+            QFile::remove(temp);
+            return false;
+        }
+    }
+
+    if (!context.passesFault(SaveStep::backup))
+        return false;
+    if (QFileInfo::exists(path) && !keepPreviousVersion(path, path + QStringLiteral(".bak")))
+        return false;
+
+    if (!context.passesFault(SaveStep::rename) || !replaceFile(temp, path))
+        return false;
+
+    return context.passesFault(SaveStep::syncDir) && syncDirectory(*dir);
+}
+
+QString dailyBackupName(QDate date)
+{
+    return QStringLiteral("quillbay_backup_%1-%2-%3.json")
+        .arg(date.year())
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+void pruneBackups(const QString &folder)
+{
+    // Plain files only: links and folders are the user's and never deleted here.
+    QFileInfoList backups;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (entry.fileName().endsWith(QStringLiteral(".json")))
+            backups.append(entry);
+    }
+    if (backups.size() <= keptBackups)
+        return;
+    std::stable_sort(backups.begin(), backups.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        const QDateTime aTime = a.lastModified();
+        const QDateTime bTime = b.lastModified();
+        return aTime != bTime ? aTime > bTime : a.fileName() > b.fileName();
+    });
+    for (qsizetype i = keptBackups; i < backups.size(); ++i) {
+        if (!QFile::remove(backups.at(i).filePath()))
+            return;
+    }
+}
+
+void backUpDocument(StorageContext &context, const AppData &data)
+{
+    const std::optional<QString> dir = resolveWorkingDir(context);
+    if (!dir)
+        return;
+    const QString folder = *dir + QStringLiteral("/backups");
+    if (!ensureDirectory(folder))
+        return;
+    // The first start of a day decides that day's backup.
+    const QString today = folder + u'/' + dailyBackupName(QDate::currentDate());
+    if (!QFileInfo::exists(today) && !writeFileAtomically(today, data.toJson()))
+        return;
+    pruneBackups(folder);
+}
+
+bool contains(const QString &outer, const QString &inner)
+{
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity sensitivity = Qt::CaseSensitive;
+#endif
+    if (inner.compare(outer, sensitivity) == 0)
+        return true;
+    const QString prefix = outer.endsWith(u'/') ? outer : outer + u'/';
+    return inner.startsWith(prefix, sensitivity);
+}
+
+// Copies the folder source into destination, following links; `ancestors` holds the
+// folders being copied above this one, so a link back up the tree ends the descent
+// instead of looping. Anything that is neither a folder nor a readable file fails.
+bool copyTree(const QString &source, const QString &destination, QSet<QString> &ancestors, bool top)
+{
+    const QString canonical = QFileInfo(source).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    if (ancestors.contains(canonical))
+        return true;
+    ancestors.insert(canonical);
+    const QFileInfoList entries = QDir(source).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        // The config file belongs to the application data folder, not to the data; a
+        // stale copy must never overwrite the real one before the switch has succeeded.
+        if (top && entry.fileName() == configFileName())
+            continue;
+        const QString target = destination + u'/' + entry.fileName();
+        if (entry.isDir()) {
+            if (!ensureDirectory(target) || !copyTree(entry.filePath(), target, ancestors, false))
+                return false;
+        } else if (!entry.isFile() || !copyFileAtomically(entry.filePath(), target)) {
+            return false;
+        }
+    }
+    ancestors.remove(canonical);
+    return true;
+}
+
+bool switchMode(StorageContext &context, StorageMode target)
+{
+    if (context.settledMode() == target)
+        return true;
+    const std::optional<QString> source = resolveWorkingDir(context);
+    if (!source)
+        return false;
+    const QString destination = workingDirFor(context.roots(), target);
+    if (destination.isEmpty() || !ensureDirectory(destination))
+        return false;
+    const QString sourceCanonical = QFileInfo(*source).canonicalFilePath();
+    const QString destinationCanonical = QFileInfo(destination).canonicalFilePath();
+    if (sourceCanonical.isEmpty() || destinationCanonical.isEmpty() ||
+        contains(sourceCanonical, destinationCanonical) || contains(destinationCanonical, sourceCanonical))
+        return false;
+
+    QSet<QString> ancestors;
+    if (!copyTree(*source, destination, ancestors, true))
+        return false;
+
+    const QString configDir = context.roots().appDataDir;
+    const QByteArray config = compactObject({{QStringLiteral("storageMode"), storageModeName(target)}});
+    if (configDir.isEmpty() || !ensureDirectory(configDir) ||
+        !writeFileAtomically(configDir + u'/' + configFileName(), config))
+        return false;
+    context.setActiveMode(target);
+    return true;
+}
+
+std::optional<QString> exportDocument(const QString &path, const AppData &data)
+{
+    if (!writeFileAtomically(path, data.toJson()))
+        return std::nullopt;
+    return path;
+}
+
+std::optional<AppData> importDocument(const QString &path)
+{
+    const std::optional<QByteArray> bytes = readRegularFile(path);
+    if (!bytes)
+        return std::nullopt;
+    return AppData::fromJson(*bytes);
+}
+
+} // namespace
+
+StorageService::StorageService(StorageContext &context) : m_context(context) {}
+
+QFuture<std::optional<QString>> StorageService::getWorkingDir()
+{
+    return m_context.executor().run([&context = m_context] { return resolveWorkingDir(context); });
+}
+
+StorageMode StorageService::activeStorageMode() const
+{
+    return m_context.activeMode();
+}
+
+QFuture<std::optional<AppData>> StorageService::loadData()
+{
+    return m_context.executor().run([&context = m_context] { return loadDocument(context); });
+}
+
+QFuture<bool> StorageService::saveData(AppData data)
+{
+    return m_context.executor().run(
+        [&context = m_context, data = std::move(data)] { return saveDocument(context, data); });
+}
+
+QFuture<std::optional<QJsonObject>> StorageService::loadSettings()
+{
+    return m_context.executor().run([&context = m_context]() -> std::optional<QJsonObject> {
+        const std::optional<QJsonDocument> document = readSmallFile(context, settingsFileName());
+        if (!document || !document->isObject())
+            return std::nullopt;
+        return document->object();
+    });
+}
+
+QFuture<bool> StorageService::saveSettings(JsonTextMembers members)
+{
+    return m_context.executor().run([&context = m_context, members = std::move(members)] {
+        return writeSmallFile(context, settingsFileName(), members);
+    });
+}
+
+QFuture<std::optional<QString>> StorageService::loadThemeMode()
+{
+    return m_context.executor().run([&context = m_context] {
+        return readTextMember(context, themeFileName(), QStringLiteral("themeMode"));
+    });
+}
+
+QFuture<bool> StorageService::saveThemeMode(QString mode)
+{
+    return m_context.executor().run([&context = m_context, mode = std::move(mode)] {
+        return writeSmallFile(context, themeFileName(), {{QStringLiteral("themeMode"), mode}});
+    });
+}
+
+QFuture<std::optional<QString>> StorageService::loadLanguage()
+{
+    return m_context.executor().run([&context = m_context] {
+        return readTextMember(context, languageFileName(), QStringLiteral("language"));
+    });
+}
+
+QFuture<bool> StorageService::saveLanguage(QString language)
+{
+    return m_context.executor().run([&context = m_context, language = std::move(language)] {
+        return writeSmallFile(context, languageFileName(), {{QStringLiteral("language"), language}});
+    });
+}
+
+QFuture<bool> StorageService::openWorkingFolderInExplorer()
+{
+    // The directory is resolved in queue order; the file manager is started from there and
+    // runs off the executor, so later file work does not wait for it.
+    SystemLauncher &launcher = m_context.launcher();
+    return m_context.executor()
+        .run([&context = m_context] { return resolveWorkingDir(context); })
+        .then([&launcher](const std::optional<QString> &dir) {
+            return dir ? launcher.openFolder(*dir) : QtFuture::makeReadyFuture(false);
+        })
+        .unwrap();
+}
+
+QFuture<bool> StorageService::switchStorageMode(StorageMode target)
+{
+    return m_context.executor().run([&context = m_context, target] { return switchMode(context, target); });
+}
+
+QFuture<std::optional<QString>> StorageService::exportData(AppData data)
+{
+    const std::optional<QString> path = m_context.dialogs().saveFile(
+        QStringLiteral("QuillBay Data Export"),
+        QStringLiteral("quillbay_backup_%1.json").arg(QDateTime::currentMSecsSinceEpoch()),
+        QStringLiteral("json"));
+    if (!path || path->isEmpty())
+        return QtFuture::makeReadyFuture(std::optional<QString>());
+    return m_context.executor().run(
+        [path = *path, data = std::move(data)] { return exportDocument(path, data); });
+}
+
+QFuture<std::optional<AppData>> StorageService::importData()
+{
+    const std::optional<QString> path =
+        m_context.dialogs().openFile(QStringLiteral("Select QuillBay Backup JSON"), QStringLiteral("json"));
+    if (!path || path->isEmpty())
+        return QtFuture::makeReadyFuture(std::optional<AppData>());
+    return m_context.executor().run([path = *path] { return importDocument(path); });
+}
+
+QFuture<void> StorageService::performDailyBackup(AppData data)
+{
+    return m_context.executor().run(
+        [&context = m_context, data = std::move(data)] { backUpDocument(context, data); });
+}
+
+} // namespace qb

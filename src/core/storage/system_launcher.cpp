@@ -1,0 +1,120 @@
+#include "core/storage/system_launcher.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QFuture>
+
+namespace qb {
+
+namespace {
+
+bool isAbsoluteFor(const QString &path, LaunchPlatform platform)
+{
+    if (platform != LaunchPlatform::windows)
+        return path.startsWith(u'/');
+    const auto isSeparator = [](QChar c) { return c == u'/' || c == u'\\'; };
+    // "C:\…" or a network path "\\server\share…"; never a drive-relative "C:x" or "\x".
+    if (path.size() >= 3 && path.at(0).isLetter() && path.at(0).unicode() < 0x80 && path.at(1) == u':' &&
+        isSeparator(path.at(2)))
+        return true;
+    return path.size() >= 3 && isSeparator(path.at(0)) && isSeparator(path.at(1)) && !isSeparator(path.at(2));
+}
+
+QString nativePath(const QString &path, LaunchPlatform platform)
+{
+    if (platform != LaunchPlatform::windows)
+        return path;
+    QString native = path;
+    native.replace(u'/', u'\\');
+    return native;
+}
+
+QString programFor(LaunchPlatform platform)
+{
+    switch (platform) {
+    case LaunchPlatform::windows:
+        return QStringLiteral("explorer.exe");
+    case LaunchPlatform::macos:
+        return QStringLiteral("open");
+    case LaunchPlatform::freedesktop:
+        break;
+    }
+    return QStringLiteral("xdg-open");
+}
+
+bool isAllowedUrl(const QUrl &url)
+{
+    static const QStringList schemes{QStringLiteral("http"), QStringLiteral("https"),
+                                     QStringLiteral("mailto"), QStringLiteral("file")};
+    return url.isValid() && !url.isRelative() && schemes.contains(url.scheme());
+}
+
+// Starts the command on the global pool so neither the interface nor the storage executor
+// waits for it; the future reports whether it started.
+QFuture<bool> launch(const std::optional<LaunchCommand> &command)
+{
+    if (!command)
+        return QtFuture::makeReadyFuture(false);
+    return QtConcurrent::run([command = *command] {
+        QProcess process;
+        process.setProgram(command.program);
+        process.setArguments(command.arguments);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start();
+        if (!process.waitForStarted(-1))
+            return false;
+        process.waitForFinished(-1);
+        return true;
+    });
+}
+
+} // namespace
+
+std::optional<LaunchCommand> launchCommandFor(LaunchKind kind, const QString &target, LaunchPlatform platform)
+{
+    if (kind == LaunchKind::url) {
+        const QUrl url(target, QUrl::TolerantMode);
+        if (!isAllowedUrl(url))
+            return std::nullopt;
+        // The encoded form starts with the scheme, so it can never pass for an option.
+        return LaunchCommand{programFor(platform), {QString::fromLatin1(url.toEncoded())}};
+    }
+    if (!isAbsoluteFor(target, platform) || target.contains(QChar(u'\0')))
+        return std::nullopt;
+    return LaunchCommand{programFor(platform), {nativePath(target, platform)}};
+}
+
+LaunchPlatform currentLaunchPlatform()
+{
+#if defined(Q_OS_WIN)
+    return LaunchPlatform::windows;
+#elif defined(Q_OS_MACOS)
+    return LaunchPlatform::macos;
+#else
+    return LaunchPlatform::freedesktop;
+#endif
+}
+
+QFuture<bool> PlatformLauncher::openFolder(const QString &path)
+{
+    if (!QFileInfo(path).isDir())
+        return QtFuture::makeReadyFuture(false);
+    return launch(launchCommandFor(LaunchKind::folder, path, currentLaunchPlatform()));
+}
+
+QFuture<bool> PlatformLauncher::openFile(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return QtFuture::makeReadyFuture(false);
+    return launch(launchCommandFor(LaunchKind::file, path, currentLaunchPlatform()));
+}
+
+QFuture<bool> PlatformLauncher::openUrl(const QUrl &url)
+{
+    return launch(
+        launchCommandFor(LaunchKind::url, QString::fromLatin1(url.toEncoded()), currentLaunchPlatform()));
+}
+
+} // namespace qb
