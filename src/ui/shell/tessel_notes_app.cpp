@@ -9,7 +9,6 @@
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QPainter>
-#include <QPalette>
 #include <QPixmap>
 #include <QSessionManager>
 #include <QTimer>
@@ -55,34 +54,6 @@ private:
     qreal m_opacity = 1.0;
     QVariantAnimation m_fade;
 };
-
-QPalette paletteFor(const ThemeData &t)
-{
-    QPalette p;
-    p.setColor(QPalette::Window, t.windowBackground);
-    p.setColor(QPalette::WindowText, t.textPrimary);
-    p.setColor(QPalette::Base, t.surface);
-    p.setColor(QPalette::AlternateBase, t.bar);
-    p.setColor(QPalette::Text, t.onSurface);
-    p.setColor(QPalette::Button, t.surface);
-    p.setColor(QPalette::ButtonText, t.textPrimary);
-    p.setColor(QPalette::BrightText, t.onBackground);
-    p.setColor(QPalette::Highlight, t.primary);
-    p.setColor(QPalette::HighlightedText, t.onPrimary);
-    p.setColor(QPalette::ToolTipBase, t.card);
-    p.setColor(QPalette::ToolTipText, t.onSurface);
-    p.setColor(QPalette::PlaceholderText, t.textMuted);
-    p.setColor(QPalette::Link, t.primary);
-    p.setColor(QPalette::Light, t.card);
-    p.setColor(QPalette::Midlight, t.border);
-    p.setColor(QPalette::Mid, t.border);
-    p.setColor(QPalette::Dark, t.border);
-    p.setColor(QPalette::Shadow, QColor(0, 0, 0, 80));
-    p.setColor(QPalette::Disabled, QPalette::WindowText, t.textMuted);
-    p.setColor(QPalette::Disabled, QPalette::Text, t.textMuted);
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, t.textMuted);
-    return p;
-}
 
 } // namespace
 
@@ -136,7 +107,7 @@ bool TesselNotesApp::flushNotes()
 void TesselNotesApp::applyTheme(const ThemeData &theme)
 {
     m_themeData = theme;
-    QApplication::setPalette(paletteFor(theme));
+    QApplication::setPalette(theme.palette());
     QApplication::setFont(theme.bodyMedium.font());
     const QString styleSheet = theme.toolTipStyleSheet();
     if (qApp->styleSheet() != styleSheet)
@@ -147,8 +118,7 @@ void TesselNotesApp::onThemeChanged()
 {
     const ThemeProvider &store = m_stores.theme();
     const ThemeData next = TesselTheme::forMode(store.isDark(), store.accentColor());
-    // A theme is made from its brightness and accent alone.
-    if (next.dark == m_themeData.dark && next.primary == m_themeData.primary)
+    if (next == m_themeData)
         return;
     // Cross-fade: a snapshot in the old colours fades out over the restyled window.
     const bool fade = m_window && m_window->isVisible() && !m_window->isMinimized();

@@ -1,6 +1,7 @@
 #include "../shell/app_fixture.h"
 
 #include "core/state/locale_provider.h"
+#include "core/state/theme_provider.h"
 #include "ui/components/tessel_icon_button.h"
 #include "ui/dialogs/help_guide_dialog.h"
 #include "ui/shell/custom_title_bar.h"
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void closesWithoutChangingAnything();
     void clickInsideThePanelKeepsItOpen();
     void textsFollowTheLanguageWhileOpen();
+    void coloursFollowTheThemeWhileOpen();
 
 private:
     HelpGuideDialog *open(Entry entry);
@@ -244,6 +246,21 @@ void TestHelpGuideDialog::textsFollowTheLanguageWhileOpen()
     QCOMPARE(plainText(cardTexts[12]),
              QStringLiteral("エディタ上の 🔗 ボタンから Web URL、ローカルファイル (C:\\file.pdf)、"
                             "PCフォルダ (C:\\MyFolder) のリンクを埋め込めます。"));
+}
+
+void TestHelpGuideDialog::coloursFollowTheThemeWhileOpen()
+{
+    HelpGuideDialog *dialog = open(Entry::f1);
+    QVERIFY(dialog);
+    // A point of the panel's inner margin, away from its rounded corners and content.
+    const QPoint margin(HelpGuideDialog::panelWidth - 8, HelpGuideDialog::panelHeight / 2);
+    QCOMPARE(dialog->panel()->grab().toImage().pixel(margin), 0xFF15161Au);
+
+    m_app->root.stores().theme().toggleTheme();
+    QCOMPARE(dialog->panel()->grab().toImage().pixel(margin), 0xFFFFFFFFu);
+
+    m_app->root.stores().theme().toggleTheme();
+    QCOMPARE(dialog->panel()->grab().toImage().pixel(margin), 0xFF15161Au);
 }
 
 QTEST_MAIN(TestHelpGuideDialog)
