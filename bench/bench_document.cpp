@@ -4,6 +4,7 @@
 #include "core/model/app_data.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 
@@ -11,7 +12,9 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace qb::bench {
@@ -20,7 +23,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr int repeats = 5;
+constexpr int repeats = 7;
 
 QByteArray readFile(const QString &path)
 {
@@ -69,59 +72,134 @@ double childReadRss(const QString &path)
     return child.readAllStandardOutput().trimmed().toDouble();
 }
 
+// Medians of two measurements taken in turns, so that a busy machine weighs on both alike.
+std::pair<double, double> interleavedMediansMs(int runs, const std::function<void()> &a,
+                                               const std::function<void()> &b)
+{
+    std::vector<double> timesA;
+    std::vector<double> timesB;
+    for (int i = 0; i < runs; ++i) {
+        timesA.push_back(medianMs(1, a));
+        timesB.push_back(medianMs(1, b));
+    }
+    const auto median = [](std::vector<double> &times) {
+        std::sort(times.begin(), times.end());
+        const std::size_t mid = times.size() / 2;
+        return times.size() % 2 ? times[mid] : (times[mid - 1] + times[mid]) / 2;
+    };
+    return {median(timesA), median(timesB)};
+}
+
 // Results are kept until the timing is over on both sides: freeing them is not reading.
-double domParseMs(const QByteArray &bytes)
+std::pair<double, double> readAndDomParseMs(const QByteArray &bytes, int runs)
 {
-    std::vector<rapidjson::Document> kept;
-    kept.reserve(repeats);
-    return medianMs(repeats, [&] {
-        rapidjson::Document &dom = kept.emplace_back();
-        dom.Parse(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        if (dom.HasParseError())
-            std::abort();
-    });
+    std::vector<std::optional<AppData>> documents;
+    std::vector<rapidjson::Document> doms;
+    documents.reserve(static_cast<std::size_t>(runs));
+    doms.reserve(static_cast<std::size_t>(runs));
+    return interleavedMediansMs(
+        runs,
+        [&] {
+            if (!documents.emplace_back(AppData::fromJson(bytes)))
+                std::abort();
+        },
+        [&] {
+            rapidjson::Document &dom = doms.emplace_back();
+            dom.Parse(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            if (dom.HasParseError())
+                std::abort();
+        });
 }
 
-double readMs(const QByteArray &bytes, int runs)
+// AppData::toJson against RapidJSON's PrettyWriter re-emitting the parsed tree: the first
+// write of freshly read records (every note encoded) and a later one (encodings reused).
+struct WriteFigures
 {
-    std::vector<std::optional<AppData>> kept;
-    kept.reserve(static_cast<std::size_t>(runs));
-    return medianMs(runs, [&] {
-        if (!kept.emplace_back(AppData::fromJson(bytes)))
-            std::abort();
-    });
-}
+    double firstMs;
+    double againMs;
+    double domMs;
+};
 
-double domWriteMs(const QByteArray &bytes)
+WriteFigures writeAndDomWriteMs(const QByteArray &bytes, int runs)
 {
+    std::vector<AppData> fresh;
+    for (int i = 0; i < runs; ++i) {
+        std::optional<AppData> data = AppData::fromJson(bytes);
+        if (!data)
+            std::abort();
+        fresh.push_back(std::move(*data));
+    }
     rapidjson::Document dom;
     dom.Parse(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return medianMs(repeats, [&] {
+    if (dom.HasParseError())
+        std::abort();
+    std::size_t next = 0;
+    const auto domWrite = [&] {
         rapidjson::StringBuffer buffer;
         rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
         writer.SetIndent(' ', 2);
         dom.Accept(writer);
+    };
+    const auto [firstMs, domMs] = interleavedMediansMs(
+        runs, [&] { (void)fresh[next++].toJson(); }, domWrite);
+    const auto [againMs, domAgainMs] = interleavedMediansMs(
+        runs, [&] { (void)fresh.front().toJson(); }, domWrite);
+    return {firstMs, againMs, (domMs + domAgainMs) / 2};
+}
+
+// Timestamp::parse against QDateTime's ISO reading of the same 200,000 local times.
+void timestamps(BenchContext &context)
+{
+    constexpr int count = 200000;
+    std::vector<std::string> texts;
+    QStringList qtexts;
+    texts.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        // Spread over five years, with and without microseconds.
+        const qint64 wall =
+            1577836800LL * 1000000 + static_cast<qint64>(i) * 789123457LL % (5LL * 365 * 86400 * 1000000);
+        std::string text;
+        Timestamp::fromLocalWallMicros(i % 3 ? wall - wall % 1000 : wall).appendTo(text);
+        qtexts.append(QString::fromStdString(text));
+        texts.push_back(std::move(text));
+    }
+    const double parseMs = medianMs(repeats, [&] {
+        for (const std::string &text : texts) {
+            if (!Timestamp::parse(text))
+                std::abort();
+        }
     });
+    const double qtMs = medianMs(repeats, [&] {
+        for (const QString &text : qtexts) {
+            if (!QDateTime::fromString(text, Qt::ISODateWithMs).isValid())
+                std::abort();
+        }
+    });
+    context.report("parse_200k_timestamps_ms", parseMs);
+    context.report("parse_200k_timestamps_ratio_to_qdatetime", parseMs / qtMs);
 }
 
 void run(BenchContext &context)
 {
+    timestamps(context);
     const QByteArray small = readFile(writeDocumentFile(context.workDir(), 10000));
-    const double smallReadMs = readMs(small, repeats);
-    context.report("read_10k_ms", smallReadMs);
-    context.report("read_10k_ratio", smallReadMs / domParseMs(small));
-    std::optional<AppData> data = AppData::fromJson(small);
-    const double writeMs = medianMs(repeats, [&] { (void)data->toJson(); });
-    context.report("write_10k_ms", writeMs);
-    context.report("write_10k_ratio", writeMs / domWriteMs(small));
-    data.reset();
+    const auto [readMs, domReadMs] = readAndDomParseMs(small, repeats);
+    context.report("read_10k_ms", readMs);
+    context.report("read_10k_ratio", readMs / domReadMs);
+    const WriteFigures write = writeAndDomWriteMs(small, repeats);
+    context.report("write_10k_ms", write.firstMs);
+    context.report("write_10k_ratio", write.firstMs / write.domMs);
+    context.report("write_10k_again_ratio", write.againMs / write.domMs);
 
     const QString largePath = writeDocumentFile(context.workDir(), 100000);
     {
         const QByteArray large = readFile(largePath);
-        context.report("read_100k_ms", readMs(large, 3));
-        const std::optional<AppData> largeData = AppData::fromJson(large);
-        context.report("write_100k_ms", medianMs(3, [&] { (void)largeData->toJson(); }));
+        std::vector<std::optional<AppData>> kept;
+        context.report("read_100k_ms", medianMs(3, [&] { kept.push_back(AppData::fromJson(large)); }));
+        if (!kept.back())
+            std::abort();
+        const AppData &largeData = *kept.back();
+        context.report("write_100k_ms", medianMs(3, [&] { (void)largeData.toJson(); }));
     }
     context.report("read_100k_peak_rss_over_file",
                    childReadRss(largePath) / static_cast<double>(QFile(largePath).size()));

@@ -9,7 +9,7 @@ cmake --build --preset fuzz -j2
 bin=build/fuzz/tests/fuzz
 work=build/fuzz/corpus
 mkdir -p "$work/seeds" "$work/found" "$work/crashes"
-"$bin/document_fuzz_seeds" "$work/seeds"
+UBSAN_OPTIONS="suppressions=tests/fuzz/ubsan.supp" "$bin/document_fuzz_seeds" "$work/seeds"
 cp tests/core/model/fixtures/*.json "$work/seeds/"
 UBSAN_OPTIONS="suppressions=tests/fuzz/ubsan.supp:print_stacktrace=1" \
     "$bin/document_reader_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \

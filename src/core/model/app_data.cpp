@@ -15,13 +15,14 @@ namespace qb {
 namespace {
 
 // Output stream for RapidJSON's writer that fills a QByteArray directly, so the document
-// is never held twice.
+// is never held twice. With a sink, full pieces are handed over and the buffer reused.
 class ByteArrayStream
 {
 public:
     using Ch = char;
+    using Sink = std::function<bool(QByteArrayView)>;
 
-    explicit ByteArrayStream(qsizetype initialCapacity)
+    explicit ByteArrayStream(qsizetype initialCapacity, const Sink *sink = nullptr) : m_sink(sink)
     {
         m_out.resize(initialCapacity);
         m_pos = m_out.data();
@@ -54,15 +55,38 @@ public:
         return std::move(m_out);
     }
 
+    // Hands what is left to the sink; false when the sink failed at any point.
+    bool finish()
+    {
+        drain();
+        return !m_failed;
+    }
+
 private:
     void grow(qsizetype n)
     {
+        if (m_sink) {
+            drain();
+            if (m_end - m_pos >= n)
+                return;
+        }
         const qsizetype used = m_pos - m_out.constData();
         m_out.resize(std::max(used * 2, used + n) + 4096);
         m_pos = m_out.data() + used;
         m_end = m_out.data() + m_out.size();
     }
 
+    void drain()
+    {
+        const qsizetype used = m_pos - m_out.constData();
+        // After a failure the rest is still produced but dropped: the writer cannot stop.
+        if (used > 0 && !m_failed && !(*m_sink)(QByteArrayView(m_out.constData(), used)))
+            m_failed = true;
+        m_pos = m_out.data();
+    }
+
+    const Sink *m_sink = nullptr;
+    bool m_failed = false;
     QByteArray m_out;
     char *m_pos = nullptr;
     char *m_end = nullptr;
@@ -150,6 +174,19 @@ void appendEscaped(ByteArrayStream &stream, const char *text, const char *end)
     }
 }
 
+// A JSON string value, quotes included, as the writer below produces it.
+QByteArray encodeString(QStringView text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    QByteArray utf8(encoder.requiredSpace(text.size()), Qt::Uninitialized);
+    utf8.truncate(encoder.appendToBuffer(utf8.data(), text) - utf8.constData());
+    ByteArrayStream stream(utf8.size() + 16);
+    stream.Put('"');
+    appendEscaped(stream, utf8.constData(), utf8.constData() + utf8.size());
+    stream.Put('"');
+    return stream.take();
+}
+
 using JsonWriter = rapidjson::PrettyWriter<ByteArrayStream>;
 
 class DocumentWriter
@@ -175,6 +212,15 @@ public:
         m_stream.Put('"');
         appendEscaped(m_stream, m_scratch.data(), end);
         m_stream.Put('"');
+    }
+
+    // A value already encoded as JSON; the writer places only the separator.
+    void raw(const QByteArray &json)
+    {
+        m_writer.RawValue("", 0, rapidjson::kStringType);
+        char *out = m_stream.ensure(json.size());
+        std::memcpy(out, json.constData(), static_cast<std::size_t>(json.size()));
+        m_stream.advance(out + json.size());
     }
 
     void timestamp(const Timestamp &time)
@@ -229,7 +275,8 @@ public:
         key("title");
         string(note.title());
         key("content");
-        string(note.content());
+        // The bulk of the document: kept encoded with the record between saves.
+        raw(note.encodedContent(&encodeString));
         key("orderIndex");
         m_writer.Int(note.orderIndex());
         key("isFavorite");
@@ -293,6 +340,14 @@ QByteArray AppData::toJson() const
     ByteArrayStream stream(estimate);
     DocumentWriter(stream).document(*this);
     return stream.take();
+}
+
+bool AppData::writeJson(const std::function<bool(QByteArrayView)> &sink) const
+{
+    constexpr qsizetype pieceSize = 1024 * 1024;
+    ByteArrayStream stream(pieceSize, &sink);
+    DocumentWriter(stream).document(*this);
+    return stream.finish();
 }
 
 std::optional<AppData> AppData::fromJson(QByteArrayView json)

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace qb {
@@ -25,6 +26,10 @@ struct AppData
 
     // The document as JSON text: members in order, two-space indentation, UTF-8.
     [[nodiscard]] QByteArray toJson() const;
+    // The same text handed to sink in pieces of about a mebibyte as it is produced, so a
+    // large collection can be written to a file without being held in memory twice.
+    // False as soon as sink returns false.
+    [[nodiscard]] bool writeJson(const std::function<bool(QByteArrayView)> &sink) const;
 
     // Reads a document. Empty result when the bytes are not valid UTF-8 JSON whose top
     // level is an object, or when any member breaks the document's rules; never partial.

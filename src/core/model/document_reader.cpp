@@ -632,6 +632,17 @@ private:
     // would double the memory of Japanese text); empty when the bytes are not UTF-8.
     std::optional<QString> decode(const char *text, std::size_t length)
     {
+        // A long text is measured first and decoded in place, so the scratch buffer stays
+        // small and a huge note costs its own size only once more.
+        constexpr std::size_t longText = 1 << 20;
+        if (length > longText) {
+            const qsizetype units = utf16Length(text, length);
+            if (units < 0)
+                return std::nullopt;
+            QString result(units, Qt::Uninitialized);
+            decodeUtf8(text, length, reinterpret_cast<char16_t *>(result.data()));
+            return result;
+        }
         if (m_scratch.size() < length)
             m_scratch.resize(length);
         const qsizetype units = decodeUtf8(text, length, m_scratch.data());
@@ -713,6 +724,8 @@ std::optional<AppData> readDocument(QByteArrayView json)
 {
     // The recursive parser is safe here: the handler refuses a container deeper than
     // maxNesting when it opens, before the parser descends into it.
+    // Text is checked for valid UTF-8 by the handler as it decodes, in one pass, rather
+    // than by RapidJSON a character at a time.
     // Numbers are taken as text: RapidJSON 1.1's own conversion to double can read out
     // of bounds on long fractions with extreme exponents, and integers need exact checks.
     constexpr unsigned flags = rapidjson::kParseNumbersAsStringsFlag;

@@ -127,6 +127,12 @@ int Note::wordCount() const
     return count;
 }
 
+const QByteArray &Note::encodedContent(QByteArray (*encode)(QStringView content)) const
+{
+    std::call_once(d->encodedContentOnce, [&] { d->encodedContent = encode(d->content); });
+    return d->encodedContent;
+}
+
 const NoteSearchKeys &Note::searchKeys() const
 {
     if (!d->searchKeys) {

@@ -94,6 +94,10 @@ public:
     // Interface thread only.
     const NoteSearchKeys &searchKeys() const;
 
+    // The content encoded by encode, computed once per record and shared by its copies, so
+    // saving a large collection again only encodes the notes that changed. Thread-safe.
+    const QByteArray &encodedContent(QByteArray (*encode)(QStringView content)) const;
+
     // Same field values (timestamps compared by text form and instant).
     friend bool operator==(const Note &a, const Note &b);
 

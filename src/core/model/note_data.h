@@ -5,6 +5,7 @@
 #include <QSharedData>
 
 #include <memory>
+#include <mutex>
 
 namespace qb {
 
@@ -37,6 +38,10 @@ public:
     Timestamp createdAt = Timestamp::fromUtcMicros(0);
     Timestamp updatedAt = Timestamp::fromUtcMicros(0);
     mutable std::unique_ptr<NoteSearchKeys> searchKeys;
+    // The content as the document writer encodes it; filled once, from any thread. A copy
+    // starts without it.
+    mutable std::once_flag encodedContentOnce;
+    mutable QByteArray encodedContent;
 };
 
 } // namespace qb

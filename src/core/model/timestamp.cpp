@@ -193,18 +193,22 @@ Timestamp Timestamp::fromUtcMicros(qint64 utcMicros)
 
 std::optional<Timestamp> Timestamp::parse(QStringView text)
 {
-    // Every valid form is ASCII and short.
-    constexpr qsizetype maxLength = 64;
-    if (text.size() > maxLength)
-        return std::nullopt;
-    std::array<char, maxLength> buffer{};
+    // Every valid form is ASCII; the usual ones are short enough for the stack.
+    constexpr qsizetype shortLength = 64;
+    std::array<char, shortLength> shortBuffer{};
+    std::string longBuffer;
+    char *out = shortBuffer.data();
+    if (text.size() > shortLength) {
+        longBuffer.resize(static_cast<std::size_t>(text.size()));
+        out = longBuffer.data();
+    }
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c >= 0x80)
             return std::nullopt;
-        buffer[static_cast<std::size_t>(i)] = static_cast<char>(c);
+        out[i] = static_cast<char>(c);
     }
-    return parse(std::string_view(buffer.data(), static_cast<std::size_t>(text.size())));
+    return parse(std::string_view(out, static_cast<std::size_t>(text.size())));
 }
 
 std::optional<Timestamp> Timestamp::parse(std::string_view s)

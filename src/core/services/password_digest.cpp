@@ -13,9 +13,9 @@ namespace {
 
 constexpr std::string_view digestPrefix = "$argon2id$";
 // A stored digest names its own cost; a file must not be able to make one check take
-// gigabytes or minutes, so costs beyond these are not digests this program verifies.
-constexpr unsigned long long maxMemoryKiB = 1024 * 1024;
-constexpr unsigned long long maxPasses = 64;
+// gigabytes or minutes, so costs beyond libsodium's moderate limits are not digests here.
+constexpr unsigned long long maxMemoryKiB = 256 * 1024;
+constexpr unsigned long long maxPasses = 16;
 
 bool ensureSodium()
 {

@@ -6,6 +6,7 @@ namespace qb::passwordDigest {
 
 // A salted Argon2id digest of password in libsodium's self-describing string form
 // ("$argon2id$v=19$m=...,t=...,p=...$salt$hash"), with the interactive limits.
+// Empty when no digest could be made (the hash needs 64 MiB of memory).
 [[nodiscard]] QString create(const QString &password);
 
 // Whether stored is in the digest form create() produces.

@@ -8,11 +8,14 @@
 #include <QFuture>
 #include <QList>
 #include <QObject>
+#include <QPromise>
 #include <QSet>
 #include <QString>
 #include <QTimer>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace qb {
 
@@ -123,9 +126,28 @@ Q_SIGNALS:
 
 private:
     void _initializeData();
+    void _finishInitialization();
     void _createDefaultInitialData();
     QFuture<bool> _saveCurrentState();
     void _scheduleDebouncedSave();
+    // Writes the whole document now; the completion updates the save status and retries.
+    QFuture<bool> _requestWrite(bool debounced);
+    void _writeFinished(quint64 sequence, bool succeeded, bool debounced);
+    void _retryWrite();
+    QFuture<void> _saveAndNotify();
+    AppData _buildDocument() const;
+    // Positions in the note list of the current view, searched and sorted.
+    std::vector<qsizetype> _filteredIndices() const;
+    // Positions in the folder list of the live folders, by orderIndex.
+    std::vector<qsizetype> _liveFolderIndices() const;
+    qsizetype _noteIndex(const QString &id) const;
+    qsizetype _folderIndex(const QString &id) const;
+    std::optional<QString> _firstFilteredNoteId() const;
+    // Replaces plain passwords from older files by digests, computed on a worker thread.
+    QFuture<QList<Folder>> _digestLegacyPasswords(QList<Folder> folders) const;
+    void _applyDigests(const QList<Folder> &digested);
+    // Before anything is written: the digests that have not arrived yet are made now.
+    void _digestPlainPasswordsNow();
 
     StorageService m_storage;
     QList<Folder> m_folders;
@@ -137,6 +159,13 @@ private:
     NoteSortOrder m_sortOrder = NoteSortOrder::updatedAtDesc;
     AutoSaveStatus m_autoSaveStatus = AutoSaveStatus::idle;
     QTimer m_debounceTimer;
+    QTimer m_retryTimer;
+    int m_retryDelayMs = 0;
+    quint64 m_writesRequested = 0;
+    quint64 m_writesCompleted = 0;
+    // flush() callers, each waiting for the writes requested up to its sequence number.
+    std::vector<std::pair<quint64, QPromise<void>>> m_flushWaiters;
+    bool m_plainPasswordsPending = false;
     bool m_loaded = false;
 };
 

@@ -94,6 +94,14 @@ bool syncFile(QFile &file)
 #endif
 }
 
+void startWriteback([[maybe_unused]] QFile &file, [[maybe_unused]] qint64 offset,
+                    [[maybe_unused]] qint64 length)
+{
+#ifdef Q_OS_LINUX
+    ::sync_file_range(file.handle(), offset, length, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 bool syncDirectory(const QString &dir)
 {
 #ifdef Q_OS_WIN

@@ -16,6 +16,9 @@ namespace qb {
 [[nodiscard]] bool writeAll(QFile &file, QByteArrayView bytes);
 // Flushes Qt's buffer and the operating system's cache of an open file to the disk.
 [[nodiscard]] bool syncFile(QFile &file);
+// Asks the system to start writing a range of an open file to the disk now, without
+// waiting, so a later syncFile has less left to do (no-op where unsupported).
+void startWriteback(QFile &file, qint64 offset, qint64 length);
 // Makes renames and new entries in a folder durable (no-op where the system does that).
 [[nodiscard]] bool syncDirectory(const QString &dir);
 // Renames from over to in one atomic step, replacing an existing file.

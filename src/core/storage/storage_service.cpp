@@ -165,11 +165,20 @@ bool saveDocument(StorageContext &context, const AppData &data)
         return false;
     const QString path = *dir + u'/' + dataFileName();
     const QString temp = path + QStringLiteral(".tmp");
-    const QByteArray json = data.toJson();
 
     {
+        // The document goes to the file piece by piece as it is produced, and the disk
+        // starts on each piece at once, so the final sync has little left to wait for.
         QFile file(temp);
-        if (!context.passesFault(SaveStep::writeTemp) || !openForOverwrite(file) || !writeAll(file, json)) {
+        qint64 written = 0;
+        const auto sink = [&](QByteArrayView piece) {
+            if (!writeAll(file, piece))
+                return false;
+            startWriteback(file, written, piece.size());
+            written += piece.size();
+            return true;
+        };
+        if (!context.passesFault(SaveStep::writeTemp) || !openForOverwrite(file) || !data.writeJson(sink)) {
             file.close();
             QFile::remove(temp); // give the space back on a full disk
             return false;

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void writesTextAsRapidJsonDoes_data();
     void writesTextAsRapidJsonDoes();
     void roundTripKeepsEveryFieldOrderAndMicrosecond();
+    void writesInPiecesTheSameText();
+    void stopsWritingPiecesWhenTheSinkFails();
 };
 
 namespace {
@@ -294,6 +296,8 @@ void TestAppData::reads_data()
         << QByteArray(1000000, '[') << rejected << QString();
     QTest::newRow("invalid UTF-8 in content rejects the document")
         << document(", \"content\": \"a\xC3\x28\"") << rejected << QString();
+    QTest::newRow("invalid UTF-8 at the end of a long text rejects the document")
+        << document(", \"content\": \"" + QByteArray(1200000, 'a') + "\xC3\x28\"") << rejected << QString();
     QTest::newRow("an overlong UTF-8 form rejects the document")
         << document(", \"content\": \"\xC0\xAF\"") << rejected << QString();
     QTest::newRow("an encoded surrogate rejects the document")
@@ -385,6 +389,7 @@ void TestAppData::writesTextAsRapidJsonDoes_data()
     QTest::newRow("non-ASCII text is written as it is") << u"日本語 é ½ 😀 \u2028 \u007F"_s;
     QTest::newRow("a long text across the writer's chunks")
         << (u"plain text "_s.repeated(7000) + u"\n\"end\""_s + u"日本"_s.repeated(30000));
+    QTest::newRow("a text of more than a megabyte") << u"日本語 and \"text\"\n"_s.repeated(80000);
 }
 
 // The document written must be exactly what RapidJSON's PrettyWriter makes of it.
@@ -446,6 +451,42 @@ void TestAppData::roundTripKeepsEveryFieldOrderAndMicrosecond()
     const std::optional<AppData> read = AppData::fromJson(data.toJson());
     QVERIFY(read);
     compareDocuments(*read, data);
+}
+
+namespace {
+
+// A collection of a few mebibytes, so it is written in several pieces.
+AppData largeDocument()
+{
+    AppData data = fixtureDocument();
+    const QString body = u"Markdown \"body\" with 日本語 and\ttabs\n"_s.repeated(2000);
+    for (int i = 0; i < 60; ++i)
+        data.notes.append(
+            Note({.id = u"n%1"_s.arg(i), .folderId = u"f"_s, .title = u"t"_s, .content = body}));
+    return data;
+}
+
+} // namespace
+
+void TestAppData::writesInPiecesTheSameText()
+{
+    const AppData data = largeDocument();
+    QByteArray joined;
+    int pieces = 0;
+    QVERIFY(data.writeJson([&](QByteArrayView piece) {
+        joined.append(piece);
+        ++pieces;
+        return true;
+    }));
+    QVERIFY(pieces > 1);
+    QCOMPARE(joined, data.toJson());
+}
+
+void TestAppData::stopsWritingPiecesWhenTheSinkFails()
+{
+    int calls = 0;
+    QVERIFY(!largeDocument().writeJson([&](QByteArrayView) { return ++calls < 2; }));
+    QCOMPARE(calls, 2);
 }
 
 } // namespace qb

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QTest>
 
+#include <ctime>
+
 using namespace Qt::StringLiterals;
 
 namespace qb {
@@ -12,6 +14,14 @@ class TestTimestamp : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // A zone with summer time, so that local conversions meet transitions; set before
+        // the first conversion of this process.
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+    }
+
     void readsAndWrites_data()
     {
         QTest::addColumn<QString>("text");
@@ -34,6 +44,8 @@ private Q_SLOTS:
             << u"2024-05-01T10:00:00.5"_s << u"2024-05-01T10:00:00.500"_s << false;
         QTest::newRow("only the first six fraction digits count")
             << u"2024-05-01T10:00:00.1234569999"_s << u"2024-05-01T10:00:00.123456"_s << false;
+        QTest::newRow("a hundred fraction digits are fine")
+            << (u"2024-05-01T10:00:00.25"_s + QString(98, u'9')) << u"2024-05-01T10:00:00.259999"_s << false;
         QTest::newRow("Z makes the value UTC")
             << u"2024-05-01T10:00:00Z"_s << u"2024-05-01T10:00:00.000Z"_s << true;
         QTest::newRow("an offset with a colon is folded into the UTC time")
@@ -105,6 +117,19 @@ private Q_SLOTS:
                                 << QDateTime(QDate(2023, 12, 24), QTime(18, 0), Qt::LocalTime);
         QTest::newRow("summer of 1999")
             << u"1999-07-15T00:00:00.000"_s << QDateTime(QDate(1999, 7, 15), QTime(0, 0), Qt::LocalTime);
+        QTest::newRow("the last millisecond before summer time")
+            << u"2024-03-31T01:59:59.999"_s
+            << QDateTime(QDate(2024, 3, 31), QTime(1, 59, 59, 999), Qt::LocalTime);
+        QTest::newRow("the first hour of summer time")
+            << u"2024-03-31T03:00:00.000"_s << QDateTime(QDate(2024, 3, 31), QTime(3, 0), Qt::LocalTime);
+        QTest::newRow("earlier in the week of the spring change")
+            << u"2024-03-25T12:00:00.000"_s << QDateTime(QDate(2024, 3, 25), QTime(12, 0), Qt::LocalTime);
+        QTest::newRow("later in the week of the spring change")
+            << u"2024-04-01T23:30:00.000"_s << QDateTime(QDate(2024, 4, 1), QTime(23, 30), Qt::LocalTime);
+        QTest::newRow("the hour before the autumn change")
+            << u"2024-10-27T01:59:00.000"_s << QDateTime(QDate(2024, 10, 27), QTime(1, 59), Qt::LocalTime);
+        QTest::newRow("the hour after the autumn change")
+            << u"2024-10-27T03:00:00.000"_s << QDateTime(QDate(2024, 10, 27), QTime(3, 0), Qt::LocalTime);
     }
 
     void localTimesAreInstantsOfTheSystemZone()

@@ -17,8 +17,6 @@
 #include <QScopeGuard>
 #include <QTest>
 
-#include <memory>
-
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
@@ -137,6 +135,7 @@ private Q_SLOTS:
 
     void exportThenImportGivesTheSameCollection();
     void cancelledDialogsDoNothing();
+    void exportToAMissingFolderGivesNothing();
     void importRejectsUnreadableFiles_data();
     void importRejectsUnreadableFiles();
 
@@ -722,6 +721,18 @@ void TestStorageService::cancelledDialogsDoNothing()
     QVERIFY(!exported.result().has_value());
     QVERIFY(!imported.result().has_value());
     QCOMPARE(f.dialogs.requests.size(), 2);
+}
+
+void TestStorageService::exportToAMissingFolderGivesNothing()
+{
+    test::StorageFixture f;
+    StorageService service(*f.context);
+    const QString target = f.dir.filePath(QStringLiteral("gone/backup.json"));
+
+    f.dialogs.nextAnswer = target;
+    QVERIFY(!await(service.exportData(documentTitled(QStringLiteral("x")))).has_value());
+
+    QVERIFY(!QFileInfo::exists(f.dir.filePath(QStringLiteral("gone"))));
 }
 
 void TestStorageService::importRejectsUnreadableFiles_data()

@@ -1,0 +1,175 @@
+#include "bench_harness.h"
+#include "document_generator.h"
+
+#include "core/state/note_provider.h"
+#include "core/storage/file_dialogs.h"
+#include "core/storage/storage_context.h"
+#include "core/storage/system_launcher.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace qb::bench {
+
+namespace {
+
+constexpr int noteCount = 10000;
+constexpr int repeats = 9;
+
+// The benchmark opens nothing and asks nothing.
+class SilentLauncher final : public SystemLauncher
+{
+public:
+    QFuture<bool> openFolder(const QString &) override { return QtFuture::makeReadyFuture(false); }
+    QFuture<bool> openFile(const QString &) override { return QtFuture::makeReadyFuture(false); }
+    QFuture<bool> openUrl(const QUrl &) override { return QtFuture::makeReadyFuture(false); }
+};
+
+class SilentDialogs final : public FileDialogs
+{
+public:
+    std::optional<QString> saveFile(const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> openFile(const QString &, const QString &) override { return std::nullopt; }
+    std::optional<QString> openFolder(const QString &) override { return std::nullopt; }
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void waitUntilReady(NoteProvider &store)
+{
+    if (store.isLoaded())
+        return;
+    QEventLoop loop;
+    QObject::connect(&store, &NoteProvider::ready, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A word of at least four letters that occurs in about one note in twenty.
+QString wordInFivePercent(const QList<Note> &notes)
+{
+    static const QRegularExpression wordPattern(QStringLiteral("[a-z]{4,}"));
+    QHash<QString, int> noteFrequency;
+    for (const Note &note : notes) {
+        QSet<QString> seen;
+        const QString text = note.searchKeys().title + u' ' + note.searchKeys().content;
+        for (auto it = wordPattern.globalMatch(text); it.hasNext();)
+            seen.insert(it.next().captured());
+        for (const QString &word : seen)
+            ++noteFrequency[word];
+    }
+    const int target = int(notes.size()) / 20;
+    QString best;
+    int bestDistance = INT_MAX;
+    for (auto it = noteFrequency.cbegin(); it != noteFrequency.cend(); ++it) {
+        const int distance = std::abs(it.value() - target);
+        if (distance < bestDistance || (distance == bestDistance && it.key() < best)) {
+            best = it.key();
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void run(BenchContext &context)
+{
+    const QString root = QDir(context.workDir()).filePath(QStringLiteral("state"));
+    StorageRoots roots;
+    roots.appDataDir = root + QStringLiteral("/appdata");
+    roots.executableDir = root + QStringLiteral("/exe");
+    const QString dataDir = roots.executableDir + QStringLiteral("/data");
+    QDir().mkpath(roots.appDataDir);
+    QDir().mkpath(dataDir);
+    const QString dataFile = dataDir + QStringLiteral("/quillbay_data.json");
+    QFile::remove(dataFile);
+    if (!QFile::copy(writeDocumentFile(context.workDir(), noteCount), dataFile))
+        std::abort();
+    const QByteArray bytes = readFile(dataFile);
+
+    SilentLauncher launcher;
+    SilentDialogs dialogs;
+    StorageContext storage(roots, launcher, dialogs);
+
+    // Start-up against parsing the file's JSON alone.
+    const double startupMs = medianMs(repeats, [&] {
+        NoteProvider store(storage);
+        waitUntilReady(store);
+        if (store.allNotes().size() != noteCount)
+            std::abort();
+    });
+    const double parseMs = medianMs(repeats, [&] {
+        rapidjson::Document dom;
+        dom.Parse(bytes.constData(), std::size_t(bytes.size()));
+        if (dom.HasParseError())
+            std::abort();
+    });
+    context.report("startup_10k_ratio", startupMs / parseMs);
+
+    NoteProvider store(storage);
+    waitUntilReady(store);
+    const QString word = wordInFivePercent(store.allNotes());
+
+    // Search against a bare substring scan of the same lower-cased texts.
+    std::vector<const NoteSearchKeys *> keys;
+    for (const Note &note : store.allNotes())
+        keys.push_back(&note.searchKeys());
+    qsizetype found = 0;
+    const double searchMs = medianMs(repeats, [&] {
+        store.setSearchQuery(word);
+        found = store.filteredNotes().size();
+    });
+    const double scanMs = medianMs(repeats, [&] {
+        qsizetype hits = 0;
+        for (const NoteSearchKeys *key : keys)
+            hits += key->title.contains(word) || key->content.contains(word);
+        if (hits < found / 2)
+            std::abort();
+    });
+    context.report("search_10k_ratio", searchMs / scanMs);
+    store.setSearchQuery(QString());
+
+    // One key press in the editor against sorting the collection's change times.
+    const QString id = *store.selectedNoteId();
+    const QString content = store.selectedNote()->content();
+    int keystroke = 0;
+    const double keystrokeMs = medianMs(repeats, [&] {
+        store.updateNoteContent(id, content + QString::number(++keystroke));
+        if (store.filteredNotes().isEmpty())
+            std::abort();
+    });
+    std::vector<qint64> instants;
+    for (const Note &note : store.allNotes())
+        instants.push_back(note.updatedAt().instantMicros());
+    const double sortMs = medianMs(repeats, [&] {
+        std::vector<qint64> copy = instants;
+        std::sort(copy.begin(), copy.end());
+    });
+    context.report("keystroke_10k_ratio", keystrokeMs / sortMs);
+    // Leave the data file as it was.
+    store.updateNoteContent(id, content);
+    const QFuture<void> flushed = store.flush();
+    while (!flushed.isFinished())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+BenchGroup group("state", &run);
+
+} // namespace
+
+} // namespace qb::bench

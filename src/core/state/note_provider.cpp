@@ -1,0 +1,1071 @@
+#include "core/state/note_provider.h"
+
+#include "core/services/password_digest.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace qb {
+
+namespace {
+
+constexpr int debounceMs = 500;
+constexpr int firstRetryDelayMs = 1000;
+constexpr int maxRetryDelayMs = 30000;
+// Below this many folder ids a linear scan beats hashing each note's folder id.
+constexpr qsizetype linearScanLimit = 16;
+
+QString newId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+bool isPseudoView(const QString &id)
+{
+    return id == allView || id == favoritesView || id == trashView;
+}
+
+// A set of folder ids tuned for the handful of folders a collection has.
+class IdSet
+{
+public:
+    void insert(const QString &id)
+    {
+        if (contains(id))
+            return;
+        m_ids.append(id);
+        if (m_ids.size() > linearScanLimit)
+            m_hashed.insert(id);
+        else if (m_ids.size() == linearScanLimit)
+            m_hashed = QSet<QString>(m_ids.cbegin(), m_ids.cend());
+    }
+    bool contains(const QString &id) const
+    {
+        if (m_ids.size() >= linearScanLimit)
+            return m_hashed.contains(id);
+        return std::any_of(m_ids.cbegin(), m_ids.cend(), [&](const QString &known) { return known == id; });
+    }
+    bool isEmpty() const { return m_ids.isEmpty(); }
+
+private:
+    QStringList m_ids;
+    QSet<QString> m_hashed;
+};
+
+// What the views need to know about the folders, gathered in one pass.
+struct FolderStates
+{
+    IdSet trashed; // some folder with this id is in the trash
+    IdSet locked;  // the first folder with this id is protected and not unlocked
+};
+
+FolderStates folderStates(const QList<Folder> &folders, const QSet<QString> &unlocked)
+{
+    FolderStates states;
+    IdSet seen;
+    for (const Folder &folder : folders) {
+        if (folder.isDeleted())
+            states.trashed.insert(folder.id());
+        if (seen.contains(folder.id()))
+            continue;
+        seen.insert(folder.id());
+        if (folder.isProtected() && !unlocked.contains(folder.id()))
+            states.locked.insert(folder.id());
+    }
+    return states;
+}
+
+bool inTrash(const Note &note, const FolderStates &states)
+{
+    return note.isDeleted() || (!states.trashed.isEmpty() && states.trashed.contains(note.folderId()));
+}
+
+bool isLockedFolder(const QString &folderId, const FolderStates &states)
+{
+    return !states.locked.isEmpty() && states.locked.contains(folderId);
+}
+
+// Sorts positions of notes: pinned notes first in every order, then by order; ties keep
+// the note-list order.
+void sortNotes(std::vector<qsizetype> &indices, const QList<Note> &notes, NoteSortOrder order)
+{
+    if (order == NoteSortOrder::titleAsc || order == NoteSortOrder::titleDesc) {
+        struct TitleKey
+        {
+            bool pinned;
+            const QString *title;
+            qsizetype index;
+        };
+        std::vector<TitleKey> keyed;
+        keyed.reserve(indices.size());
+        for (const qsizetype index : indices) {
+            const Note &note = notes.at(index);
+            keyed.push_back({note.isPinned(), &note.searchKeys().title, index});
+        }
+        const bool ascending = order == NoteSortOrder::titleAsc;
+        std::sort(keyed.begin(), keyed.end(), [ascending](const TitleKey &a, const TitleKey &b) {
+            if (a.pinned != b.pinned)
+                return a.pinned;
+            const int byTitle = QStringView(*a.title).compare(QStringView(*b.title));
+            if (byTitle != 0)
+                return ascending ? byTitle < 0 : byTitle > 0;
+            return a.index < b.index;
+        });
+        std::transform(keyed.cbegin(), keyed.cend(), indices.begin(),
+                       [](const TitleKey &key) { return key.index; });
+        return;
+    }
+
+    // One ascending numeric key: negated for the newest-first orders, and shifted below
+    // every unpinned key for pinned notes (instants of years 0 to 9999 stay far inside).
+    constexpr qint64 keyLimit = qint64(1) << 58;
+    constexpr qint64 pinnedShift = qint64(1) << 60;
+    std::vector<std::pair<qint64, qsizetype>> keyed;
+    keyed.reserve(indices.size());
+    for (const qsizetype index : indices) {
+        const Note &note = notes.at(index);
+        qint64 key = 0;
+        switch (order) {
+        case NoteSortOrder::manual:
+            key = note.orderIndex();
+            break;
+        case NoteSortOrder::updatedAtDesc:
+            key = -note.updatedAt().instantMicros();
+            break;
+        case NoteSortOrder::updatedAtAsc:
+            key = note.updatedAt().instantMicros();
+            break;
+        case NoteSortOrder::createdAtDesc:
+            key = -note.createdAt().instantMicros();
+            break;
+        case NoteSortOrder::titleAsc:
+        case NoteSortOrder::titleDesc:
+            break;
+        }
+        key = std::clamp(key, -keyLimit, keyLimit);
+        if (note.isPinned())
+            key -= pinnedShift;
+        keyed.emplace_back(key, index);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::transform(keyed.cbegin(), keyed.cend(), indices.begin(), [](const auto &key) { return key.second; });
+}
+
+// Whether a folder still holds a password in the clear, as older files did.
+bool hasPlainPassword(const QList<Folder> &folders)
+{
+    return std::any_of(folders.cbegin(), folders.cend(), [](const Folder &folder) {
+        return folder.password() && !passwordDigest::isDigest(*folder.password());
+    });
+}
+
+QString joinLines(std::initializer_list<const char16_t *> lines)
+{
+    QStringList joined;
+    for (const char16_t *line : lines)
+        joined.append(QString::fromUtf16(line));
+    return joined.join(u'\n');
+}
+
+// A fresh note, created and changed at the same instant.
+NoteInit freshNote(const QString &folderId, const QString &title, const QString &content,
+                   const Timestamp &now)
+{
+    NoteInit init;
+    init.id = newId();
+    init.folderId = folderId;
+    init.title = title;
+    init.content = content;
+    init.createdAt = now;
+    init.updatedAt = now;
+    return init;
+}
+
+NoteChanges movedToTrash(const Timestamp &now)
+{
+    NoteChanges changes;
+    changes.isDeleted = true;
+    changes.deletedAt = std::optional<Timestamp>(now);
+    changes.updatedAt = now;
+    return changes;
+}
+
+Folder defaultFolder(const QString &name, const QString &icon, quint32 color, int orderIndex,
+                     const Timestamp &now)
+{
+    FolderInit init;
+    init.id = newId();
+    init.name = name;
+    init.orderIndex = orderIndex;
+    init.iconName = icon;
+    init.colorValue = color;
+    init.createdAt = now;
+    return Folder(init);
+}
+
+} // namespace
+
+NoteProvider::NoteProvider(StorageContext &context, QObject *parent) : QObject(parent), m_storage(context)
+{
+    m_debounceTimer.setSingleShot(true);
+    m_debounceTimer.setInterval(debounceMs);
+    connect(&m_debounceTimer, &QTimer::timeout, this, [this] { _requestWrite(true); });
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, &NoteProvider::_retryWrite);
+    m_retryDelayMs = firstRetryDelayMs;
+    _initializeData();
+}
+
+NoteProvider::~NoteProvider()
+{
+    // Last chance for an edit still waiting for its write: the storage context drains its
+    // queue before it goes, so this write reaches the disk.
+    if (m_debounceTimer.isActive() || m_retryTimer.isActive()) {
+        _digestPlainPasswordsNow();
+        m_storage.saveData(_buildDocument());
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Views
+
+QList<Note> NoteProvider::notes() const
+{
+    const FolderStates states = folderStates(m_folders, m_unlockedFolderIds);
+    QList<Note> live;
+    live.reserve(m_notes.size());
+    for (const Note &note : m_notes) {
+        if (!inTrash(note, states))
+            live.append(note);
+    }
+    return live;
+}
+
+QList<Note> NoteProvider::trashNotes() const
+{
+    const FolderStates states = folderStates(m_folders, m_unlockedFolderIds);
+    QList<Note> trashed;
+    for (const Note &note : m_notes) {
+        if (inTrash(note, states))
+            trashed.append(note);
+    }
+    return trashed;
+}
+
+QList<Folder> NoteProvider::folders() const
+{
+    QList<Folder> live;
+    const std::vector<qsizetype> indices = _liveFolderIndices();
+    live.reserve(qsizetype(indices.size()));
+    for (const qsizetype index : indices)
+        live.append(m_folders.at(index));
+    return live;
+}
+
+QList<Note> NoteProvider::filteredNotes() const
+{
+    const std::vector<qsizetype> indices = _filteredIndices();
+    QList<Note> result;
+    result.reserve(qsizetype(indices.size()));
+    for (const qsizetype index : indices)
+        result.append(m_notes.at(index));
+    return result;
+}
+
+std::optional<Note> NoteProvider::selectedNote() const
+{
+    if (!m_selectedNoteId)
+        return std::nullopt;
+    const qsizetype index = _noteIndex(*m_selectedNoteId);
+    if (index < 0 || isFolderLocked(m_notes.at(index).folderId()))
+        return std::nullopt;
+    return m_notes.at(index);
+}
+
+std::optional<Folder> NoteProvider::selectedFolder() const
+{
+    const qsizetype index = _folderIndex(m_selectedFolderId);
+    if (index < 0)
+        return std::nullopt;
+    return m_folders.at(index);
+}
+
+bool NoteProvider::isFolderLocked(const QString &folderId) const
+{
+    if (isPseudoView(folderId))
+        return false;
+    const qsizetype index = _folderIndex(folderId);
+    if (index < 0)
+        return false;
+    const Folder &folder = m_folders.at(index);
+    return folder.isProtected() && !m_unlockedFolderIds.contains(folder.id());
+}
+
+bool NoteProvider::isInTrash(const Note &note) const
+{
+    if (note.isDeleted())
+        return true;
+    return std::any_of(m_folders.cbegin(), m_folders.cend(), [&](const Folder &folder) {
+        return folder.isDeleted() && folder.id() == note.folderId();
+    });
+}
+
+std::vector<qsizetype> NoteProvider::_filteredIndices() const
+{
+    std::vector<qsizetype> indices;
+    if (isFolderLocked(m_selectedFolderId))
+        return indices;
+
+    enum class View
+    {
+        all,
+        favorites,
+        trash,
+        folder
+    };
+    const View view = m_selectedFolderId == allView         ? View::all
+                      : m_selectedFolderId == favoritesView ? View::favorites
+                      : m_selectedFolderId == trashView     ? View::trash
+                                                            : View::folder;
+    const FolderStates states = folderStates(m_folders, m_unlockedFolderIds);
+
+    // The untrimmed query counts, white space included; a blank one filters nothing.
+    const bool searching = !m_searchQuery.trimmed().isEmpty();
+    const QString query = searching ? m_searchQuery.toLower() : QString();
+    QString tagQuery = query;
+    tagQuery.remove(u'#');
+
+    indices.reserve(std::size_t(m_notes.size()));
+    for (qsizetype i = 0; i < m_notes.size(); ++i) {
+        const Note &note = m_notes.at(i);
+        const bool trashed = inTrash(note, states);
+        switch (view) {
+        case View::trash:
+            if (!trashed)
+                continue;
+            break;
+        case View::favorites:
+            if (trashed || !note.isFavorite() || isLockedFolder(note.folderId(), states))
+                continue;
+            break;
+        case View::all:
+            if (trashed || isLockedFolder(note.folderId(), states))
+                continue;
+            break;
+        case View::folder:
+            if (trashed || note.folderId() != m_selectedFolderId)
+                continue;
+            break;
+        }
+        if (searching) {
+            const NoteSearchKeys &keys = note.searchKeys();
+            const bool found = keys.title.contains(query) || keys.content.contains(query) ||
+                               (!tagQuery.isEmpty() &&
+                                std::any_of(keys.tags.cbegin(), keys.tags.cend(),
+                                            [&](const QString &tag) { return tag.contains(tagQuery); }));
+            if (!found)
+                continue;
+        }
+        indices.push_back(i);
+    }
+
+    sortNotes(indices, m_notes, m_sortOrder);
+    return indices;
+}
+
+std::vector<qsizetype> NoteProvider::_liveFolderIndices() const
+{
+    std::vector<qsizetype> indices;
+    for (qsizetype i = 0; i < m_folders.size(); ++i) {
+        if (!m_folders.at(i).isDeleted())
+            indices.push_back(i);
+    }
+    std::stable_sort(indices.begin(), indices.end(), [this](qsizetype a, qsizetype b) {
+        return m_folders.at(a).orderIndex() < m_folders.at(b).orderIndex();
+    });
+    return indices;
+}
+
+qsizetype NoteProvider::_noteIndex(const QString &id) const
+{
+    for (qsizetype i = 0; i < m_notes.size(); ++i) {
+        if (m_notes.at(i).id() == id)
+            return i;
+    }
+    return -1;
+}
+
+qsizetype NoteProvider::_folderIndex(const QString &id) const
+{
+    for (qsizetype i = 0; i < m_folders.size(); ++i) {
+        if (m_folders.at(i).id() == id)
+            return i;
+    }
+    return -1;
+}
+
+std::optional<QString> NoteProvider::_firstFilteredNoteId() const
+{
+    const std::vector<qsizetype> indices = _filteredIndices();
+    if (indices.empty())
+        return std::nullopt;
+    return m_notes.at(indices.front()).id();
+}
+
+// ---------------------------------------------------------------------------------------
+// Start-up
+
+void NoteProvider::_initializeData()
+{
+    Q_EMIT changed();
+    m_storage.loadData().then(this, [this](const std::optional<AppData> &loaded) {
+        if (loaded && !loaded->folders.isEmpty()) {
+            m_folders = loaded->folders;
+            m_notes = loaded->notes;
+            // Close gaps and duplicates in the live folders' order; the next save stores it.
+            const std::vector<qsizetype> live = _liveFolderIndices();
+            for (std::size_t position = 0; position < live.size(); ++position)
+                m_folders[live[position]].setOrderIndex(int(position));
+            if (!hasPlainPassword(m_folders)) {
+                m_storage.performDailyBackup(*loaded).then(this, [this] { _finishInitialization(); });
+                return;
+            }
+            // Passwords kept in the clear by older versions become digests. Argon2 is slow on
+            // purpose, so start-up does not wait: the digests are made on a worker thread, and
+            // a write asked for before they arrive makes them at once (see _requestWrite).
+            // The day's backup waits for them, so it never holds a clear password either.
+            m_plainPasswordsPending = true;
+            _digestLegacyPasswords(m_folders).then(
+                this, [this, document = *loaded](const QList<Folder> &digested) mutable {
+                    _applyDigests(digested);
+                    for (Folder &folder : document.folders) {
+                        const qsizetype index = _folderIndex(folder.id());
+                        if (index >= 0 && folder.password())
+                            folder.setPassword(m_folders.at(index).password());
+                    }
+                    m_storage.performDailyBackup(std::move(document));
+                });
+            _finishInitialization();
+            return;
+        }
+        if (loaded && !loaded->notes.isEmpty()) {
+            // Notes without any folder: kept exactly as they are.
+            m_folders = loaded->folders;
+            m_notes = loaded->notes;
+            _finishInitialization();
+            return;
+        }
+        _createDefaultInitialData();
+        _saveCurrentState().then(this, [this](bool) { _finishInitialization(); });
+    });
+}
+
+void NoteProvider::_applyDigests(const QList<Folder> &digested)
+{
+    // By id, and only where the clear value is still in place: a password set meanwhile
+    // is already a digest.
+    for (Folder &folder : m_folders) {
+        const std::optional<QString> &stored = folder.password();
+        if (!stored || passwordDigest::isDigest(*stored))
+            continue;
+        for (const Folder &done : digested) {
+            if (done.id() == folder.id() && done.password() && passwordDigest::isDigest(*done.password())) {
+                folder.setPassword(done.password());
+                break;
+            }
+        }
+    }
+    m_plainPasswordsPending = hasPlainPassword(m_folders);
+}
+
+void NoteProvider::_digestPlainPasswordsNow()
+{
+    if (!m_plainPasswordsPending)
+        return;
+    for (Folder &folder : m_folders) {
+        const std::optional<QString> &stored = folder.password();
+        if (stored && !passwordDigest::isDigest(*stored))
+            folder.setPassword(passwordDigest::create(*stored));
+    }
+    m_plainPasswordsPending = false;
+}
+
+void NoteProvider::_finishInitialization()
+{
+    m_selectedNoteId = _firstFilteredNoteId();
+    if (!m_selectedNoteId && !m_notes.isEmpty())
+        m_selectedNoteId = m_notes.first().id();
+    m_loaded = true;
+    Q_EMIT changed();
+    Q_EMIT ready();
+}
+
+QFuture<QList<Folder>> NoteProvider::_digestLegacyPasswords(QList<Folder> folders) const
+{
+    if (!hasPlainPassword(folders))
+        return QtFuture::makeReadyFuture(std::move(folders));
+    return QtConcurrent::run([folders = std::move(folders)]() mutable {
+        for (Folder &folder : folders) {
+            const std::optional<QString> &stored = folder.password();
+            if (stored && !passwordDigest::isDigest(*stored))
+                folder.setPassword(passwordDigest::create(*stored));
+        }
+        return folders;
+    });
+}
+
+void NoteProvider::_createDefaultInitialData()
+{
+    const Timestamp now = Timestamp::now();
+    const Folder work = defaultFolder(QStringLiteral("Work"), QStringLiteral("work"), 0xFF5E6AD2, 0, now);
+    const Folder ideas = defaultFolder(QStringLiteral("Ideas"), QStringLiteral("idea"), 0xFF10B981, 1, now);
+    const Folder code =
+        defaultFolder(QStringLiteral("Code Snippets"), QStringLiteral("code"), 0xFFF59E0B, 2, now);
+    m_folders = {work, ideas, code};
+
+    const QString welcome = joinLines({
+        u"# Welcome to QuillBay!",
+        u"",
+        u"QuillBay is your personal, local-first AI knowledge hub and smart memo environment, built "
+        u"with **Qt**.",
+        u"",
+        u"### 🌟 QuillBay Key Features",
+        u"- **Smart Knowledge Command Palette**: Press `Ctrl+K` to search across all notes and tags "
+        u"instantly.",
+        u"- **3-Column Desktop Layout**: Folders sidebar with **drag & drop reordering**, note search "
+        u"cards, and Markdown editor.",
+        u"- **Image & Screenshot Processing**: Insert screenshots via toolbar `📷` and click to view, "
+        u"zoom, or open in system image editors.",
+        u"- **Keyboard Power Shortcuts**: Press `Ctrl+/` for full shortcut cheat sheet.",
+        u"- **Data Export & Import**: Backup & restore full JSON database anytime.",
+        u"",
+        u"---",
+        u"*Powered by QuillBay Neural Aesthetics & Qt*",
+    });
+    const QString ideasContent = joinLines({
+        u"# Future Feature Ideas",
+        u"",
+        u"- [x] Drag & Drop Folder Reordering",
+        u"- [x] Dark & Light Theme Switcher",
+        u"- [x] JSON Data Import/Export",
+        u"- [ ] Tag filtering",
+        u"- [ ] Cloud sync extension",
+        u"",
+        u"> *\"Simplicity is prerequisite for reliability.\"*",
+    });
+    const QString snippet = joinLines({
+        u"```cpp",
+        u"// The application root owns one store of each kind.",
+        u"TesselNotesApp::TesselNotesApp(qb::StorageContext &context)",
+        u"    : m_theme(new qb::ThemeProvider(context, this)),",
+        u"      m_notes(new qb::NoteProvider(context, this))",
+        u"{",
+        u"}",
+        u"```",
+    });
+
+    NoteInit welcomeNote =
+        freshNote(work.id(), QStringLiteral("🧠 Welcome to QuillBay Knowledge Hub"), welcome, now);
+    welcomeNote.isFavorite = true;
+    welcomeNote.isPinned = true;
+    welcomeNote.tags = {QStringLiteral("QuillBay"), QStringLiteral("Guide"), QStringLiteral("AI")};
+    NoteInit ideasNote =
+        freshNote(ideas.id(), QStringLiteral("💡 App Architecture & Ideas"), ideasContent, now);
+    ideasNote.tags = {QStringLiteral("Planning"), QStringLiteral("Feature")};
+    NoteInit snippetNote = freshNote(code.id(), QStringLiteral("⚡ Qt Shortcuts & Snippets"), snippet, now);
+    snippetNote.tags = {QStringLiteral("Qt"), QStringLiteral("C++")};
+    m_notes = {Note(welcomeNote), Note(ideasNote), Note(snippetNote)};
+}
+
+// ---------------------------------------------------------------------------------------
+// Saving
+
+AppData NoteProvider::_buildDocument() const
+{
+    AppData document;
+    document.folders = m_folders;
+    document.notes = m_notes;
+    return document;
+}
+
+QFuture<bool> NoteProvider::_saveCurrentState()
+{
+    return _requestWrite(false);
+}
+
+void NoteProvider::_scheduleDebouncedSave()
+{
+    m_autoSaveStatus = AutoSaveStatus::saving;
+    Q_EMIT changed();
+    m_debounceTimer.start();
+}
+
+QFuture<bool> NoteProvider::_requestWrite(bool debounced)
+{
+    _digestPlainPasswordsNow();
+    const quint64 sequence = ++m_writesRequested;
+    return m_storage.saveData(_buildDocument()).then(this, [this, sequence, debounced](bool succeeded) {
+        _writeFinished(sequence, succeeded, debounced);
+        return succeeded;
+    });
+}
+
+void NoteProvider::_writeFinished(quint64 sequence, bool succeeded, bool debounced)
+{
+    // Writes finish in request order, and each holds everything requested before it.
+    m_writesCompleted = sequence;
+    const AutoSaveStatus before = m_autoSaveStatus;
+    if (succeeded) {
+        m_retryTimer.stop();
+        m_retryDelayMs = firstRetryDelayMs;
+        if (debounced || m_autoSaveStatus == AutoSaveStatus::failed)
+            m_autoSaveStatus = AutoSaveStatus::saved;
+    } else {
+        // The change stays in memory; keep trying, backing off, until a write succeeds.
+        m_autoSaveStatus = AutoSaveStatus::failed;
+        if (!m_retryTimer.isActive()) {
+            m_retryTimer.start(m_retryDelayMs);
+            m_retryDelayMs = std::min(m_retryDelayMs * 2, maxRetryDelayMs);
+        }
+    }
+
+    for (auto it = m_flushWaiters.begin(); it != m_flushWaiters.end();) {
+        if (it->first <= sequence) {
+            it->second.finish();
+            it = m_flushWaiters.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (m_autoSaveStatus != before)
+        Q_EMIT changed();
+}
+
+void NoteProvider::_retryWrite()
+{
+    _requestWrite(false);
+}
+
+QFuture<void> NoteProvider::_saveAndNotify()
+{
+    return _saveCurrentState().then(this, [this](bool) { Q_EMIT changed(); });
+}
+
+QFuture<void> NoteProvider::flush()
+{
+    bool written = false;
+    if (m_debounceTimer.isActive()) {
+        m_debounceTimer.stop();
+        _requestWrite(true);
+        written = true;
+    }
+    if (m_retryTimer.isActive()) {
+        m_retryTimer.stop();
+        if (!written)
+            _requestWrite(false);
+    }
+    if (m_writesCompleted >= m_writesRequested)
+        return QtFuture::makeReadyFuture();
+    QPromise<void> promise;
+    QFuture<void> future = promise.future();
+    promise.start();
+    m_flushWaiters.emplace_back(m_writesRequested, std::move(promise));
+    return future;
+}
+
+// ---------------------------------------------------------------------------------------
+// Selection, search and sort
+
+void NoteProvider::selectFolder(const QString &id)
+{
+    const QString previousFolder = m_selectedFolderId;
+    const QString previousQuery = m_searchQuery;
+    const std::optional<QString> previousNote = m_selectedNoteId;
+    m_selectedFolderId = id;
+    m_searchQuery.clear();
+    m_selectedNoteId = _firstFilteredNoteId();
+    if (m_selectedFolderId != previousFolder || m_searchQuery != previousQuery ||
+        m_selectedNoteId != previousNote)
+        Q_EMIT changed();
+}
+
+void NoteProvider::selectNote(const QString &id)
+{
+    const QString previousFolder = m_selectedFolderId;
+    const std::optional<QString> previousNote = m_selectedNoteId;
+    m_selectedNoteId = id;
+    const qsizetype index = _noteIndex(id);
+    if (index >= 0) {
+        const Note &note = m_notes.at(index);
+        if (isInTrash(note))
+            m_selectedFolderId = trashView;
+        else if (m_selectedFolderId == trashView)
+            m_selectedFolderId = note.folderId();
+    }
+    if (m_selectedFolderId != previousFolder || m_selectedNoteId != previousNote)
+        Q_EMIT changed();
+}
+
+void NoteProvider::setSortOrder(NoteSortOrder order)
+{
+    if (order == m_sortOrder)
+        return;
+    m_sortOrder = order;
+    Q_EMIT changed();
+}
+
+void NoteProvider::setSearchQuery(const QString &text)
+{
+    const std::optional<QString> previousNote = m_selectedNoteId;
+    const bool queryChanged = text != m_searchQuery;
+    m_searchQuery = text;
+    // Only when nothing that exists is selected: a selected note stays even if hidden.
+    if (!m_selectedNoteId || _noteIndex(*m_selectedNoteId) < 0) {
+        if (const std::optional<QString> first = _firstFilteredNoteId())
+            m_selectedNoteId = first;
+    }
+    if (queryChanged || m_selectedNoteId != previousNote)
+        Q_EMIT changed();
+}
+
+// ---------------------------------------------------------------------------------------
+// Notes
+
+QFuture<Note> NoteProvider::createNote()
+{
+    QString folderId;
+    if (!isPseudoView(m_selectedFolderId)) {
+        folderId = m_selectedFolderId;
+    } else {
+        const std::vector<qsizetype> live = _liveFolderIndices();
+        folderId = live.empty() ? defaultFolderId : m_folders.at(live.front()).id();
+    }
+    const Timestamp now = Timestamp::now();
+    const Note note(freshNote(folderId, QStringLiteral("Untitled Note"), QString(), now));
+    m_notes.prepend(note);
+    m_selectedNoteId = note.id();
+    return _saveCurrentState().then(this, [this, note](bool) {
+        Q_EMIT changed();
+        return note;
+    });
+}
+
+QFuture<void> NoteProvider::updateNoteTitle(const QString &id, const QString &title)
+{
+    const qsizetype index = _noteIndex(id);
+    if (index < 0)
+        return QtFuture::makeReadyFuture();
+    NoteChanges changes;
+    changes.title = title;
+    m_notes[index] = m_notes.at(index).copyWith(changes);
+    _scheduleDebouncedSave();
+    return QtFuture::makeReadyFuture();
+}
+
+QFuture<void> NoteProvider::updateNoteContent(const QString &id, const QString &content)
+{
+    const qsizetype index = _noteIndex(id);
+    if (index < 0)
+        return QtFuture::makeReadyFuture();
+    NoteChanges changes;
+    changes.content = content;
+    m_notes[index] = m_notes.at(index).copyWith(changes);
+    _scheduleDebouncedSave();
+    return QtFuture::makeReadyFuture();
+}
+
+QFuture<void> NoteProvider::updateNoteFolder(const QString &id, const QString &folderId)
+{
+    const qsizetype index = _noteIndex(id);
+    if (index < 0)
+        return QtFuture::makeReadyFuture();
+    NoteChanges changes;
+    changes.folderId = folderId;
+    m_notes[index] = m_notes.at(index).copyWith(changes);
+    return _saveAndNotify();
+}
+
+QFuture<void> NoteProvider::toggleNoteFavorite(const QString &id)
+{
+    const qsizetype index = _noteIndex(id);
+    if (index < 0)
+        return QtFuture::makeReadyFuture();
+    NoteChanges changes;
+    changes.isFavorite = !m_notes.at(index).isFavorite();
+    m_notes[index] = m_notes.at(index).copyWith(changes);
+    return _saveAndNotify();
+}
+
+QFuture<void> NoteProvider::toggleNotePin(const QString &id)
+{
+    const qsizetype index = _noteIndex(id);
+    if (index < 0)
+        return QtFuture::makeReadyFuture();
+    NoteChanges changes;
+    changes.isPinned = !m_notes.at(index).isPinned();
+    m_notes[index] = m_notes.at(index).copyWith(changes);
+    return _saveAndNotify();
+}
+
+QFuture<void> NoteProvider::reorderNotes(int oldIndex, int newIndex)
+{
+    std::vector<qsizetype> view = _filteredIndices();
+    const int count = int(view.size());
+    if (oldIndex < 0 || oldIndex >= count)
+        return QtFuture::makeReadyFuture();
+    // newIndex counts positions before the moved note is taken out.
+    if (oldIndex < newIndex)
+        --newIndex;
+    if (newIndex < 0 || newIndex >= count)
+        return QtFuture::makeReadyFuture();
+    const qsizetype moved = view[std::size_t(oldIndex)];
+    view.erase(view.begin() + oldIndex);
+    view.insert(view.begin() + newIndex, moved);
+    for (std::size_t position = 0; position < view.size(); ++position)
+        m_notes[view[position]].setOrderIndex(int(position));
+    m_sortOrder = NoteSortOrder::manual;
+    return _saveAndNotify();
+}
+
+QFuture<void> NoteProvider::reorderFolders(int oldIndex, int newIndex)
+{
+    std::vector<qsizetype> live = _liveFolderIndices();
+    const int count = int(live.size());
+    if (oldIndex < 0 || oldIndex >= count)
+        return QtFuture::makeReadyFuture();
+    if (oldIndex < newIndex)
+        --newIndex;
+    if (newIndex < 0 || newIndex >= count)
+        return QtFuture::makeReadyFuture();
+    const qsizetype moved = live[std::size_t(oldIndex)];
+    live.erase(live.begin() + oldIndex);
+    live.insert(live.begin() + newIndex, moved);
+    for (std::size_t position = 0; position < live.size(); ++position)
+        m_folders[live[position]].setOrderIndex(int(position));
+    return _saveAndNotify();
+}
+
+QFuture<std::optional<Note>> NoteProvider::duplicateNote(const QString &id)
+{
+    const qsizetype index = _noteIndex(id);
+    if (index < 0)
+        return QtFuture::makeReadyFuture(std::optional<Note>());
+    const Note &source = m_notes.at(index);
+    const Timestamp now = Timestamp::now();
+    NoteInit init =
+        freshNote(source.folderId(), source.title() + QStringLiteral(" (Copy)"), source.content(), now);
+    init.isFavorite = source.isFavorite();
+    init.tags = source.tags();
+    const Note copy(init);
+    m_notes.insert(index + 1, copy);
+    m_selectedNoteId = copy.id();
+    return _saveCurrentState().then(this, [this, copy](bool) {
+        Q_EMIT changed();
+        return std::optional<Note>(copy);
+    });
+}
+
+QFuture<void> NoteProvider::softDeleteNote(const QString &id)
+{
+    const qsizetype index = _noteIndex(id);
+    if (index < 0)
+        return QtFuture::makeReadyFuture();
+    const Timestamp now = Timestamp::now();
+    m_notes[index] = m_notes.at(index).copyWith(movedToTrash(now));
+    if (m_selectedNoteId == id)
+        m_selectedNoteId = _firstFilteredNoteId();
+    return _saveAndNotify();
+}
+
+QFuture<void> NoteProvider::deleteNote(const QString &id)
+{
+    return softDeleteNote(id);
+}
+
+QFuture<void> NoteProvider::restoreNote(const QString &id)
+{
+    const qsizetype index = _noteIndex(id);
+    if (index < 0)
+        return QtFuture::makeReadyFuture();
+    QString folderId = m_notes.at(index).folderId();
+    const qsizetype folderIndex = _folderIndex(folderId);
+    if (folderIndex >= 0) {
+        // The folder comes back; its other trashed notes keep their own flag and stay.
+        m_folders[folderIndex].setDeleted(false);
+    } else {
+        const std::vector<qsizetype> live = _liveFolderIndices();
+        if (!live.empty())
+            folderId = m_folders.at(live.front()).id();
+    }
+    NoteChanges changes;
+    changes.folderId = folderId;
+    changes.isDeleted = false;
+    changes.deletedAt = Note::noTimestamp;
+    m_notes[index] = m_notes.at(index).copyWith(changes);
+    m_selectedNoteId = id;
+    return _saveAndNotify();
+}
+
+QFuture<void> NoteProvider::permanentlyDeleteNote(const QString &id)
+{
+    m_notes.removeIf([&](const Note &note) { return note.id() == id; });
+    if (m_selectedNoteId == id)
+        m_selectedNoteId = _firstFilteredNoteId();
+    return _saveAndNotify();
+}
+
+QFuture<void> NoteProvider::emptyTrash()
+{
+    const FolderStates states = folderStates(m_folders, m_unlockedFolderIds);
+    m_notes.removeIf([&](const Note &note) { return inTrash(note, states); });
+    m_folders.removeIf([](const Folder &folder) { return folder.isDeleted(); });
+    if (m_selectedFolderId == trashView)
+        m_selectedNoteId.reset();
+    return _saveAndNotify();
+}
+
+// ---------------------------------------------------------------------------------------
+// Folders
+
+QFuture<void> NoteProvider::createFolder(const QString &name, quint32 colorValue, const QString &iconName,
+                                         bool isProtected, const QString &password)
+{
+    int orderIndex = 0;
+    for (const Folder &folder : std::as_const(m_folders)) {
+        if (!folder.isDeleted())
+            orderIndex = std::max(orderIndex, folder.orderIndex() + 1);
+    }
+    FolderInit init;
+    init.id = newId();
+    init.name = name.isEmpty() ? QStringLiteral("New Folder") : name;
+    init.orderIndex = orderIndex;
+    init.iconName = iconName;
+    init.colorValue = colorValue;
+    init.isProtected = isProtected;
+    // An empty text is a valid password.
+    if (isProtected)
+        init.password = passwordDigest::create(password);
+    init.createdAt = Timestamp::now();
+    const Folder folder(init);
+    m_folders.append(folder);
+    if (isProtected)
+        m_unlockedFolderIds.insert(folder.id());
+    m_selectedFolderId = folder.id();
+    return _saveAndNotify();
+}
+
+QFuture<void> NoteProvider::updateFolderDetails(const QString &id, const QString &name,
+                                                const QString &iconName, quint32 colorValue, bool isProtected,
+                                                const std::optional<QString> &password)
+{
+    const qsizetype index = _folderIndex(id);
+    if (index < 0)
+        return QtFuture::makeReadyFuture();
+    Folder &folder = m_folders[index];
+    const QString trimmed = name.trimmed();
+    folder.setName(trimmed.isEmpty() ? QStringLiteral("Folder") : trimmed);
+    folder.setIconName(iconName);
+    folder.setColorValue(colorValue);
+    folder.setProtected(isProtected);
+    if (isProtected) {
+        if (password && !password->isEmpty())
+            folder.setPassword(passwordDigest::create(*password));
+        else if (!folder.password())
+            folder.setPassword(passwordDigest::create(QString()));
+        m_unlockedFolderIds.insert(folder.id());
+    } else {
+        folder.setPassword(std::nullopt);
+    }
+    return _saveAndNotify();
+}
+
+QFuture<void> NoteProvider::softDeleteFolder(const QString &id)
+{
+    const qsizetype index = _folderIndex(id);
+    if (index < 0)
+        return QtFuture::makeReadyFuture();
+    m_folders[index].setDeleted(true);
+    const Timestamp now = Timestamp::now();
+    for (qsizetype i = 0; i < m_notes.size(); ++i) {
+        if (m_notes.at(i).folderId() == id) {
+            m_notes[i] = m_notes.at(i).copyWith(movedToTrash(now));
+        }
+    }
+    if (m_selectedFolderId == id)
+        m_selectedFolderId = allView;
+    return _saveAndNotify();
+}
+
+QFuture<void> NoteProvider::deleteFolder(const QString &id)
+{
+    return softDeleteFolder(id);
+}
+
+void NoteProvider::lockFolder(const QString &id)
+{
+    const bool wasOpen = m_unlockedFolderIds.remove(id);
+    bool selectionCleared = false;
+    if (m_selectedFolderId == id && m_selectedNoteId) {
+        m_selectedNoteId.reset();
+        selectionCleared = true;
+    }
+    if (wasOpen || selectionCleared)
+        Q_EMIT changed();
+}
+
+bool NoteProvider::unlockFolder(const QString &id, const QString &enteredPassword)
+{
+    const qsizetype index = _folderIndex(id);
+    if (index < 0)
+        return false;
+    const Folder &folder = m_folders.at(index);
+    // A protected folder without any stored secret opens with the empty password, as one
+    // created with an empty password field does; otherwise its notes could never be reached.
+    if (folder.isProtected() &&
+        !passwordDigest::verify(folder.password().value_or(QString()), enteredPassword))
+        return false;
+    m_unlockedFolderIds.insert(id);
+    Q_EMIT changed();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Whole-collection transfer
+
+QFuture<std::optional<QString>> NoteProvider::exportData()
+{
+    _digestPlainPasswordsNow();
+    return m_storage.exportData(_buildDocument());
+}
+
+QFuture<bool> NoteProvider::importData()
+{
+    return m_storage.importData()
+        .then(this,
+              [this](std::optional<AppData> imported) -> QFuture<bool> {
+                  if (!imported)
+                      return QtFuture::makeReadyFuture(false);
+                  return _digestLegacyPasswords(imported->folders)
+                      .then(this,
+                            [this, notes = imported->notes](const QList<Folder> &folders) {
+                                m_folders = folders;
+                                m_notes = notes;
+                                if (!m_folders.isEmpty())
+                                    m_selectedFolderId = allView;
+                                if (!m_notes.isEmpty())
+                                    m_selectedNoteId = m_notes.first().id();
+                                return _saveCurrentState().then(this, [this](bool) {
+                                    Q_EMIT changed();
+                                    return true;
+                                });
+                            })
+                      .unwrap();
+              })
+        .unwrap();
+}
+
+} // namespace qb
