@@ -1,12 +1,29 @@
+#include "core/storage/storage_context.h"
+#include "core/storage/system_launcher.h"
+#include "ui/dialogs/native_file_dialogs.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/tessel_notes_app.h"
+#include "ui/shell/termination_signals.h"
+
 #include <QApplication>
-#include <QWidget>
+#include <QLocale>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("QuillBay"));
-    window.resize(1280, 800);
-    window.show();
+    // The program takes no command-line options: Qt sees the program name only.
+    int qtArgc = std::min(argc, 1);
+    QApplication app(qtArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("QuillBay"));
+    // The toolkit's own texts stay English whatever language the interface uses.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    qb::PlatformLauncher launcher;
+    qb::NativeFileDialogs dialogs;
+    qb::StorageContext context(qb::StorageRoots::platformDefault(), launcher, dialogs);
+    qb::TerminationSignals terminationSignals;
+
+    qb::TesselNotesApp root(context);
+    dialogs.setDialogParent(root.window());
+    root.start();
     return app.exec();
 }

@@ -1,0 +1,185 @@
+// Start-up cost of the application shell: from process start until the main window's
+// first frame is painted, with a 10,000-note data file in place, against the same
+// measurement for a bare window of the same size. Both are measured in fresh child
+// processes of this executable, offscreen.
+#ifdef QB_BENCH_UI
+
+#include "bench_harness.h"
+#include "document_generator.h"
+
+#include "core/storage/file_dialogs.h"
+#include "core/storage/storage_context.h"
+#include "core/storage/system_launcher.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/tessel_notes_app.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFuture>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int noteCount = 10000;
+constexpr int runsPerMode = 5;
+const char *const appFlag = "--first-frame-app";
+const char *const bareFlag = "--first-frame-bare";
+
+class NoLauncher final : public qb::SystemLauncher
+{
+public:
+    QFuture<bool> openFolder(const QString &) override { return QtFuture::makeReadyFuture(false); }
+    QFuture<bool> openFile(const QString &) override { return QtFuture::makeReadyFuture(false); }
+    QFuture<bool> openUrl(const QUrl &) override { return QtFuture::makeReadyFuture(false); }
+};
+
+class NoDialogs final : public qb::FileDialogs
+{
+public:
+    std::optional<QString> saveFile(const QString &, const QString &, const QString &) override { return {}; }
+    std::optional<QString> openFile(const QString &, const QString &) override { return {}; }
+    std::optional<QString> openFolder(const QString &) override { return {}; }
+};
+
+qint64 steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Prints the milliseconds since startNs once window has been painted for the first time,
+// then leaves the event loop.
+class FirstPaintProbe : public QObject
+{
+public:
+    FirstPaintProbe(QWidget *window, qint64 startNs) : m_startNs(startNs)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            // Report once the paint (and its flush to the window) has completed.
+            QTimer::singleShot(0, this, [this] {
+                std::printf("first_frame_ms %.3f\n", double(steadyNowNs() - m_startNs) / 1e6);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    qint64 m_startNs;
+    bool m_seen = false;
+};
+
+int firstFrameApp(int argc, char *argv[])
+{
+    if (argc < 2)
+        return 2;
+    const QString root = QString::fromLocal8Bit(argv[0]);
+    const qint64 startNs = QByteArray(argv[1]).toLongLong();
+    NoLauncher launcher;
+    NoDialogs dialogs;
+    qb::StorageContext context({root + QStringLiteral("/appdata"), root + QStringLiteral("/exe")}, launcher,
+                               dialogs);
+    qb::TesselNotesApp app(context);
+    FirstPaintProbe probe(app.window(), startNs);
+    app.start();
+    return QApplication::exec();
+}
+
+int firstFrameBare(int argc, char *argv[])
+{
+    if (argc < 1)
+        return 2;
+    const qint64 startNs = QByteArray(argv[0]).toLongLong();
+    QWidget window;
+    window.resize(qb::MainWindow::initialWidth, qb::MainWindow::initialHeight);
+    FirstPaintProbe probe(&window, startNs);
+    window.show();
+    return QApplication::exec();
+}
+
+const qb::bench::BenchCommand appCommand(appFlag, &firstFrameApp);
+const qb::bench::BenchCommand bareCommand(bareFlag, &firstFrameBare);
+
+// Milliseconds from starting a child in the given mode to its first frame; negative on failure.
+double measureChild(const char *flag, const QStringList &arguments)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    const QStringList args =
+        QStringList{QString::fromLatin1(flag)} + arguments + QStringList{QString::number(steadyNowNs())};
+    child.start(QCoreApplication::applicationFilePath(), args);
+    if (!child.waitForFinished(60000))
+        return -1;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("first_frame_ms "))
+            return line.mid(15).toDouble();
+    }
+    return -1;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+void runShell(qb::bench::BenchContext &context)
+{
+    const QString root = QDir(context.workDir()).filePath(QStringLiteral("shell_first_frame"));
+    const QString dataDir = root + QStringLiteral("/exe/data");
+    QDir().mkpath(root + QStringLiteral("/appdata"));
+    QDir().mkpath(dataDir);
+    const QString generated = qb::bench::writeDocumentFile(root, noteCount);
+    const QString dataFile = dataDir + QStringLiteral("/quillbay_data.json");
+    QFile::remove(dataFile);
+    if (generated.isEmpty() || !QFile::copy(generated, dataFile)) {
+        std::fprintf(stderr, "shell: could not write the data file\n");
+        return;
+    }
+
+    std::vector<double> app;
+    std::vector<double> bare;
+    // Interleaved, so both modes see the same machine load.
+    for (int i = 0; i < runsPerMode; ++i) {
+        const double a = measureChild(appFlag, {root});
+        const double b = measureChild(bareFlag, {});
+        if (a < 0 || b < 0) {
+            std::fprintf(stderr, "shell: a child did not report its first frame\n");
+            return;
+        }
+        app.push_back(a);
+        bare.push_back(b);
+    }
+    const double appMs = median(app);
+    const double bareMs = median(bare);
+    context.report("first_frame_ratio", appMs / bareMs);
+    context.report("first_frame_app_ms", appMs);
+    context.report("first_frame_bare_ms", bareMs);
+}
+
+const qb::bench::BenchGroup shellGroup("shell", &runShell);
+
+} // namespace
+
+#endif // QB_BENCH_UI

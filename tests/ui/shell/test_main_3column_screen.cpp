@@ -1,0 +1,309 @@
+#include "app_fixture.h"
+
+#include "core/state/theme_provider.h"
+#include "ui/dialogs/help_guide_dialog.h"
+#include "ui/editor/note_editor_panel.h"
+#include "ui/notelist/note_list_panel.h"
+#include "ui/shell/resize_divider.h"
+#include "ui/sidebar/folder_sidebar.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace qb;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What pressing a key changed, as a user (or the store) would notice it.
+struct Observation
+{
+    qsizetype liveNotes = 0;
+    bool favorite = false;
+    bool pinned = false;
+    bool inTrash = false;
+    bool zen = false;
+    bool dark = true;
+};
+
+} // namespace
+
+class TestMain3ColumnScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void keyboardMap_data();
+    void keyboardMap();
+    void noteKeysDoNothingWithoutSelection_data();
+    void noteKeysDoNothingWithoutSelection();
+    void dividerDragIsClamped_data();
+    void dividerDragIsClamped();
+    void zenModeCollapsesSideColumnsAndRestoresWidths();
+
+private:
+    Observation observe(const QString &noteId);
+    QPoint centreOf(QWidget *widget) const;
+
+    std::unique_ptr<test::AppFixture> m_app;
+};
+
+void TestMain3ColumnScreen::initTestCase()
+{
+    m_app = std::make_unique<test::AppFixture>();
+    QVERIFY(m_app->ready());
+}
+
+void TestMain3ColumnScreen::init()
+{
+    // Other windows of earlier tests may have taken the activation.
+    m_app->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_app->window()));
+}
+
+void TestMain3ColumnScreen::cleanup()
+{
+    while (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->close();
+        QCoreApplication::processEvents();
+    }
+    if (m_app->screen()->isFocusMode())
+        m_app->screen()->trigger(AppIntent::toggleFocusMode);
+    QTRY_COMPARE(m_app->find<QWidget>(QStringLiteral("sidebarColumn"))->width(),
+                 m_app->screen()->sidebarWidth());
+}
+
+Observation TestMain3ColumnScreen::observe(const QString &noteId)
+{
+    NoteProvider &notes = m_app->notes();
+    Observation seen;
+    seen.liveNotes = notes.notes().size();
+    for (const Note &note : notes.allNotes()) {
+        if (note.id() == noteId) {
+            seen.favorite = note.isFavorite();
+            seen.pinned = note.isPinned();
+            seen.inTrash = notes.isInTrash(note);
+        }
+    }
+    seen.zen = m_app->screen()->isFocusMode();
+    seen.dark = m_app->root.stores().theme().isDark();
+    return seen;
+}
+
+QPoint TestMain3ColumnScreen::centreOf(QWidget *widget) const
+{
+    return widget->mapTo(m_app->window(), widget->rect().center());
+}
+
+void TestMain3ColumnScreen::keyboardMap_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("focusEditor");
+    QTest::addColumn<QStringList>("effects");
+
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    using L = QStringList;
+
+    QTest::newRow("Ctrl+K before anything was clicked asks for the command palette")
+        << int(Qt::Key_K) << ctrl << false << L{u"palette"_s};
+    QTest::newRow("Ctrl+N creates a note") << int(Qt::Key_N) << ctrl << false << L{u"note created"_s};
+    QTest::newRow("Ctrl+N in the editor creates a note")
+        << int(Qt::Key_N) << ctrl << true << L{u"note created"_s};
+    QTest::newRow("Ctrl+Shift+N asks for a folder and creates no note")
+        << int(Qt::Key_N) << ctrlShift << false << L{u"folder dialog"_s};
+    QTest::newRow("Ctrl+Alt+N does nothing") << int(Qt::Key_N) << ctrlAlt << false << L{};
+    QTest::newRow("Ctrl+F moves the focus to the note list")
+        << int(Qt::Key_F) << ctrl << true << L{u"search focused"_s};
+    QTest::newRow("Ctrl+B switches zen mode") << int(Qt::Key_B) << ctrl << false << L{u"zen"_s};
+    QTest::newRow("Ctrl+B in the editor switches zen mode") << int(Qt::Key_B) << ctrl << true << L{u"zen"_s};
+    QTest::newRow("Ctrl+Shift+B does nothing") << int(Qt::Key_B) << ctrlShift << false << L{};
+    QTest::newRow("Ctrl+Shift+L switches the theme") << int(Qt::Key_L) << ctrlShift << false << L{u"theme"_s};
+    QTest::newRow("Ctrl+L does nothing") << int(Qt::Key_L) << ctrl << false << L{};
+    QTest::newRow("Ctrl+Shift+F favours the selected note")
+        << int(Qt::Key_F) << ctrlShift << true << L{u"favorite"_s};
+    QTest::newRow("Ctrl+Shift+P pins the selected note")
+        << int(Qt::Key_P) << ctrlShift << false << L{u"pinned"_s};
+    QTest::newRow("Ctrl+Alt+P does nothing") << int(Qt::Key_P) << ctrlAlt << false << L{};
+    QTest::newRow("Ctrl+Shift+D moves the selected note to the trash")
+        << int(Qt::Key_D) << ctrlShift << true << L{u"trashed"_s};
+    QTest::newRow("Ctrl+D does nothing") << int(Qt::Key_D) << ctrl << false << L{};
+    QTest::newRow("Ctrl+comma asks for the settings")
+        << int(Qt::Key_Comma) << ctrl << false << L{u"settings"_s};
+    QTest::newRow("Ctrl+slash opens the help guide") << int(Qt::Key_Slash) << ctrl << false << L{u"help"_s};
+    QTest::newRow("F1 in the editor opens the help guide") << int(Qt::Key_F1) << none << true << L{u"help"_s};
+    QTest::newRow("Shift+F1 does nothing")
+        << int(Qt::Key_F1) << Qt::KeyboardModifiers(Qt::ShiftModifier) << false << L{};
+}
+
+void TestMain3ColumnScreen::keyboardMap()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, focusEditor);
+    QFETCH(QStringList, effects);
+
+    Main3ColumnScreen *screen = m_app->screen();
+    NoteProvider &notes = m_app->notes();
+    const Note note = test::await(notes.createNote());
+    notes.selectNote(note.id());
+    QCOMPARE(notes.selectedNote()->id(), note.id());
+
+    if (focusEditor) {
+        QTest::mouseClick(m_app->handle(), Qt::LeftButton, {}, centreOf(screen->editor()));
+        QTRY_VERIFY(screen->editor()->hasFocus());
+    } else if (QWidget *focused = QApplication::focusWidget()) {
+        focused->clearFocus();
+    }
+
+    QSignalSpy palette(screen, &Main3ColumnScreen::commandPaletteRequested);
+    QSignalSpy folderDialog(screen, &Main3ColumnScreen::createFolderDialogRequested);
+    QSignalSpy settings(screen, &Main3ColumnScreen::settingsDialogRequested);
+    QSignalSpy help(screen, &Main3ColumnScreen::helpGuideOpened);
+    const Observation before = observe(note.id());
+
+    QTest::keyClick(m_app->handle(), Qt::Key(key), modifiers);
+
+    const Observation after = observe(note.id());
+    QStringList seen;
+    if (palette.size() == 1)
+        seen << QStringLiteral("palette");
+    if (after.liveNotes == before.liveNotes + 1)
+        seen << QStringLiteral("note created");
+    if (folderDialog.size() == 1)
+        seen << QStringLiteral("folder dialog");
+    if (QWidget *focused = QApplication::focusWidget();
+        focused && (focused == screen->noteList() || screen->noteList()->isAncestorOf(focused)))
+        seen << QStringLiteral("search focused");
+    if (after.zen != before.zen)
+        seen << QStringLiteral("zen");
+    if (after.dark != before.dark)
+        seen << QStringLiteral("theme");
+    if (after.favorite != before.favorite)
+        seen << QStringLiteral("favorite");
+    if (after.pinned != before.pinned)
+        seen << QStringLiteral("pinned");
+    if (after.inTrash != before.inTrash)
+        seen << QStringLiteral("trashed");
+    if (settings.size() == 1)
+        seen << QStringLiteral("settings");
+    if (help.size() == 1) {
+        QTRY_VERIFY(qobject_cast<HelpGuideDialog *>(QApplication::activeModalWidget()));
+        seen << QStringLiteral("help");
+    }
+    seen.removeDuplicates();
+    QCOMPARE(seen, effects);
+
+    if (after.dark != before.dark)
+        m_app->root.stores().theme().toggleTheme();
+}
+
+void TestMain3ColumnScreen::noteKeysDoNothingWithoutSelection_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Ctrl+Shift+F with no note selected") << int(Qt::Key_F);
+    QTest::newRow("Ctrl+Shift+P with no note selected") << int(Qt::Key_P);
+    QTest::newRow("Ctrl+Shift+D with no note selected") << int(Qt::Key_D);
+}
+
+void TestMain3ColumnScreen::noteKeysDoNothingWithoutSelection()
+{
+    QFETCH(int, key);
+    NoteProvider &notes = m_app->notes();
+    test::await(notes.createNote());
+    notes.selectNote(QStringLiteral("no-such-note"));
+    QVERIFY(!notes.selectedNote());
+    const QList<Note> before = notes.allNotes();
+
+    QTest::keyClick(m_app->handle(), Qt::Key(key), Qt::ControlModifier | Qt::ShiftModifier);
+
+    QCOMPARE(notes.allNotes(), before);
+}
+
+void TestMain3ColumnScreen::dividerDragIsClamped_data()
+{
+    QTest::addColumn<QString>("divider");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("sidebarWidth");
+    QTest::addColumn<int>("listWidth");
+
+    QTest::newRow("the sidebar follows a short drag to the right") << u"sidebarDivider"_s << 10 << 250 << 300;
+    QTest::newRow("the sidebar stops at 160 far to the left") << u"sidebarDivider"_s << -40 << 160 << 300;
+    QTest::newRow("the sidebar stops at 380 far to the right") << u"sidebarDivider"_s << 80 << 380 << 300;
+    QTest::newRow("the list follows a short drag to the left") << u"noteListDivider"_s << -10 << 220 << 270;
+    QTest::newRow("the list stops at 200 far to the left") << u"noteListDivider"_s << -40 << 220 << 200;
+    QTest::newRow("the list stops at 520 far to the right") << u"noteListDivider"_s << 80 << 220 << 520;
+}
+
+void TestMain3ColumnScreen::dividerDragIsClamped()
+{
+    QFETCH(QString, divider);
+    QFETCH(int, step);
+    QFETCH(int, sidebarWidth);
+    QFETCH(int, listWidth);
+
+    // A fresh screen: widths start at 220 and 300.
+    test::AppFixture app;
+    QVERIFY(app.ready());
+    auto *strip = app.find<ResizeDivider>(divider);
+    QVERIFY(strip);
+    QCOMPARE(strip->cursor().shape(), Qt::SplitHCursor);
+
+    QPoint pos = strip->mapTo(app.window(), strip->rect().center());
+    QTest::mousePress(app.handle(), Qt::LeftButton, {}, pos);
+    for (int i = 0; i < 3; ++i) {
+        pos.rx() += step;
+        QTest::mouseMove(app.handle(), pos);
+    }
+    QTest::mouseRelease(app.handle(), Qt::LeftButton, {}, pos);
+
+    QCOMPARE(app.screen()->sidebarWidth(), sidebarWidth);
+    QCOMPARE(app.screen()->listWidth(), listWidth);
+    // Redrawn at once: the columns already have their new widths.
+    QCOMPARE(app.find<QWidget>(QStringLiteral("sidebarColumn"))->width(), sidebarWidth);
+    QCOMPARE(app.find<QWidget>(QStringLiteral("noteListColumn"))->width(), listWidth);
+    QCOMPARE(app.screen()->editor()->geometry().right(), app.screen()->width() - 1);
+}
+
+void TestMain3ColumnScreen::zenModeCollapsesSideColumnsAndRestoresWidths()
+{
+    Main3ColumnScreen *screen = m_app->screen();
+    auto *sidebarColumn = m_app->find<QWidget>(QStringLiteral("sidebarColumn"));
+    auto *listColumn = m_app->find<QWidget>(QStringLiteral("noteListColumn"));
+    auto *sidebarDivider = m_app->find<ResizeDivider>(QStringLiteral("sidebarDivider"));
+    const int sidebarWidth = screen->sidebarWidth();
+    const int listWidth = screen->listWidth();
+
+    QTest::mouseClick(m_app->handle(), Qt::LeftButton, {}, centreOf(screen->editor()));
+    QTRY_VERIFY(screen->editor()->hasFocus());
+
+    QTest::keyClick(m_app->handle(), Qt::Key_B, Qt::ControlModifier);
+    QVERIFY(screen->isFocusMode());
+    QVERIFY(!sidebarDivider->isVisible()); // dividers leave at once
+    QTRY_COMPARE(sidebarColumn->width(), 0);
+    QTRY_COMPARE(listColumn->width(), 0);
+    // The content kept its width: it was cut off, not squeezed.
+    QCOMPARE(screen->sidebar()->width(), sidebarWidth);
+    QCOMPARE(screen->noteList()->width(), listWidth);
+    QCOMPARE(screen->editor()->x(), 0);
+    QVERIFY(screen->editor()->hasFocus());
+
+    QTest::keyClick(m_app->handle(), Qt::Key_B, Qt::ControlModifier);
+    QVERIFY(!screen->isFocusMode());
+    QVERIFY(sidebarDivider->isVisible()); // and come back at once
+    QTRY_COMPARE(sidebarColumn->width(), sidebarWidth);
+    QTRY_COMPARE(listColumn->width(), listWidth);
+    QCOMPARE(screen->sidebarWidth(), sidebarWidth);
+    QCOMPARE(screen->listWidth(), listWidth);
+    QVERIFY(screen->editor()->hasFocus());
+}
+
+QTEST_MAIN(TestMain3ColumnScreen)
+#include "test_main_3column_screen.moc"
