@@ -1,7 +1,7 @@
 // Start-up cost of the application shell: from process start until the main window's
 // first frame is painted, with a 10,000-note data file in place, against the same
-// measurement for a bare window of the same size. Both are measured in fresh child
-// processes of this executable, offscreen.
+// measurement for a bare window of the same size (and for one showing a line of text).
+// Every figure is measured in fresh child processes of this executable, offscreen.
 #ifdef QB_BENCH_UI
 
 #include "bench_harness.h"
@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFuture>
+#include <QLabel>
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
@@ -32,6 +33,7 @@ constexpr int noteCount = 10000;
 constexpr int runsPerMode = 5;
 const char *const appFlag = "--first-frame-app";
 const char *const bareFlag = "--first-frame-bare";
+const char *const bareTextFlag = "--first-frame-bare-text";
 
 class NoLauncher final : public qb::SystemLauncher
 {
@@ -102,20 +104,34 @@ int firstFrameApp(int argc, char *argv[])
     return QApplication::exec();
 }
 
-int firstFrameBare(int argc, char *argv[])
+int runBare(int argc, char *argv[], bool withText)
 {
     if (argc < 1)
         return 2;
     const qint64 startNs = QByteArray(argv[0]).toLongLong();
     QWidget window;
     window.resize(qb::MainWindow::initialWidth, qb::MainWindow::initialHeight);
+    if (withText)
+        (new QLabel(QStringLiteral("QuillBay"), &window))->move(12, 8);
     FirstPaintProbe probe(&window, startNs);
     window.show();
     return QApplication::exec();
 }
 
+int firstFrameBare(int argc, char *argv[])
+{
+    return runBare(argc, argv, false);
+}
+
+// The same with one line of text: the font system's own start-up is in this baseline.
+int firstFrameBareText(int argc, char *argv[])
+{
+    return runBare(argc, argv, true);
+}
+
 const qb::bench::BenchCommand appCommand(appFlag, &firstFrameApp);
 const qb::bench::BenchCommand bareCommand(bareFlag, &firstFrameBare);
+const qb::bench::BenchCommand bareTextCommand(bareTextFlag, &firstFrameBareText);
 
 // Milliseconds from starting a child in the given mode to its first frame; negative on failure.
 double measureChild(const char *flag, const QStringList &arguments)
@@ -160,20 +176,24 @@ void runShell(qb::bench::BenchContext &context)
 
     std::vector<double> app;
     std::vector<double> bare;
+    std::vector<double> bareText;
     // Interleaved, so both modes see the same machine load.
     for (int i = 0; i < runsPerMode; ++i) {
         const double a = measureChild(appFlag, {root});
         const double b = measureChild(bareFlag, {});
-        if (a < 0 || b < 0) {
+        const double t = measureChild(bareTextFlag, {});
+        if (a < 0 || b < 0 || t < 0) {
             std::fprintf(stderr, "shell: a child did not report its first frame\n");
             return;
         }
         app.push_back(a);
         bare.push_back(b);
+        bareText.push_back(t);
     }
     const double appMs = median(app);
     const double bareMs = median(bare);
     context.report("first_frame_ratio", appMs / bareMs);
+    context.report("first_frame_text_ratio", appMs / median(bareText));
     context.report("first_frame_app_ms", appMs);
     context.report("first_frame_bare_ms", bareMs);
 }
