@@ -2,7 +2,6 @@
 
 #include "core/services/password_digest.h"
 
-#include <QHash>
 #include <QStringList>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
