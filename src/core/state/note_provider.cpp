@@ -46,7 +46,11 @@ public:
     {
         if (m_ids.size() >= linearScanLimit)
             return m_hashed.contains(id);
-        return std::any_of(m_ids.cbegin(), m_ids.cend(), [&](const QString &known) { return known == id; });
+        // Ids are random: the first character settles most comparisons without a call.
+        const QChar first = id.isEmpty() ? QChar() : id.front();
+        return std::any_of(m_ids.cbegin(), m_ids.cend(), [&](const QString &known) {
+            return known.size() == id.size() && (id.isEmpty() || known.front() == first) && known == id;
+        });
     }
     bool isEmpty() const { return m_ids.isEmpty(); }
 
