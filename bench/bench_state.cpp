@@ -1,6 +1,7 @@
 #include "bench_harness.h"
 #include "document_generator.h"
 
+#include "core/services/password_digest.h"
 #include "core/state/note_provider.h"
 #include "core/storage/file_dialogs.h"
 #include "core/storage/storage_context.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
@@ -61,6 +63,13 @@ void waitUntilReady(NoteProvider &store)
     loop.exec();
 }
 
+bool hasClearPassword(const NoteProvider &store)
+{
+    return std::any_of(store.allFolders().cbegin(), store.allFolders().cend(), [](const Folder &folder) {
+        return folder.password() && !passwordDigest::isDigest(*folder.password());
+    });
+}
+
 // A word of at least four letters that occurs in about one note in twenty.
 QString wordInFivePercent(const QList<Note> &notes)
 {
@@ -106,13 +115,24 @@ void run(BenchContext &context)
     SilentDialogs dialogs;
     StorageContext storage(roots, launcher, dialogs);
 
-    // Start-up against parsing the file's JSON alone.
-    const double startupMs = medianMs(repeats, [&] {
+    // Start-up against parsing the file's JSON alone. Each start is timed until ready();
+    // the work it leaves running (the digest of the document's clear folder password) is
+    // let finish before the next start, as it would be in a session.
+    std::vector<double> startups;
+    for (int run = 0; run < repeats; ++run) {
+        QElapsedTimer timer;
+        timer.start();
         NoteProvider store(storage);
         waitUntilReady(store);
+        startups.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (store.allNotes().size() != noteCount)
             std::abort();
-    });
+        while (hasClearPassword(store))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        storage.executor().waitForIdle();
+    }
+    std::sort(startups.begin(), startups.end());
+    const double startupMs = startups[startups.size() / 2];
     const double parseMs = medianMs(repeats, [&] {
         rapidjson::Document dom;
         dom.Parse(bytes.constData(), std::size_t(bytes.size()));

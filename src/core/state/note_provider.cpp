@@ -2,7 +2,6 @@
 
 #include "core/services/password_digest.h"
 
-#include <QHash>
 #include <QStringList>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
@@ -288,6 +287,8 @@ std::optional<Note> NoteProvider::selectedNote() const
 
 std::optional<Folder> NoteProvider::selectedFolder() const
 {
+    if (isPseudoView(m_selectedFolderId))
+        return std::nullopt;
     const qsizetype index = _folderIndex(m_selectedFolderId);
     if (index < 0)
         return std::nullopt;
@@ -442,10 +443,15 @@ void NoteProvider::_initializeData()
             _digestLegacyPasswords(m_folders).then(
                 this, [this, document = *loaded](const QList<Folder> &digested) mutable {
                     _applyDigests(digested);
+                    // The backup is the document as read with the same digests, taken from
+                    // the worker's list: the store may hold an imported collection by now.
                     for (Folder &folder : document.folders) {
-                        const qsizetype index = _folderIndex(folder.id());
-                        if (index >= 0 && folder.password())
-                            folder.setPassword(m_folders.at(index).password());
+                        for (const Folder &done : digested) {
+                            if (done.id() == folder.id()) {
+                                folder.setPassword(done.password());
+                                break;
+                            }
+                        }
                     }
                     m_storage.performDailyBackup(std::move(document));
                 });

@@ -1206,6 +1206,10 @@ void TestNoteProvider::unlockFolder_data()
     const std::optional<QString> digest = lockedPasswordDigest();
     QTest::newRow("the right password opens") << digest << true << QStringLiteral("pw") << true;
     QTest::newRow("a wrong password is refused") << digest << true << QStringLiteral("PW") << false;
+    QTest::newRow("a protected folder without a stored secret opens with the empty password")
+        << std::optional<QString>() << true << QString() << true;
+    QTest::newRow("a protected folder without a stored secret refuses any other text")
+        << std::optional<QString>() << true << QStringLiteral("x") << false;
     QTest::newRow("an unprotected folder opens with anything")
         << std::optional<QString>() << false << QStringLiteral("x") << true;
 }
