@@ -54,10 +54,12 @@ public:
     void applyTheme(const ThemeData &theme);
 
 Q_SIGNALS:
-    // The dialogs that are not built yet announce their opening here.
+    // Ctrl+K, Ctrl+comma (or the settings button) and Ctrl+Shift+N: the command palette, the
+    // settings dialog and the folder dialog will open from these.
     void commandPaletteRequested();
     void settingsDialogRequested();
     void createFolderDialogRequested();
+    // A help guide was opened (modal, deletes itself when closed).
     void helpGuideOpened(qb::HelpGuideDialog *dialog);
 
 protected:

@@ -28,8 +28,10 @@ Qt::CursorShape cursorFor(Qt::Edges edges)
 
 } // namespace
 
+// Frameless, but the window keeps its minimise and maximise abilities, so the taskbar and the
+// system's keys can still minimise, maximise and restore it.
 MainWindow::MainWindow(AppStores &stores, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinMaxButtonsHint)
 {
     setObjectName(QStringLiteral("mainWindow"));
     QPalette background = palette();

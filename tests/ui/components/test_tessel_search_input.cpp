@@ -96,12 +96,21 @@ void TestTesselSearchInput::clearButtonEmptiesThenReportsThenClears()
     // The field is already empty when the first report arrives.
     connect(m_input, &TesselSearchInput::textEdited, this,
             [this] { m_log << QStringLiteral("text was:") + m_input->text(); });
+    QTest::mouseMove(clear);
+    QTRY_VERIFY(clear->isHovered());
     QTest::mouseClick(clear, Qt::LeftButton);
 
     QCOMPARE(m_log, (QStringList{QStringLiteral("edited:"), QStringLiteral("text was:"),
                                  QStringLiteral("cleared")}));
     QCOMPARE(m_input->text(), QString());
     QVERIFY(!clear->isVisible());
+
+    // Shown again later away from the pointer, it is not left highlighted.
+    QTest::mouseMove(&m_fixture->window, QPoint(1, 1));
+    QTest::keyClicks(m_input->lineEdit(), QStringLiteral("x"));
+    QVERIFY(clear->isVisible());
+    QTRY_VERIFY(!clear->isHovered());
+    QCOMPARE(clear->currentFillColor().alpha(), 0);
 }
 
 void TestTesselSearchInput::hintAndHeight()

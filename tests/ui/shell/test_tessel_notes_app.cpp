@@ -47,6 +47,7 @@ class TestTesselNotesApp : public QObject
 
 private Q_SLOTS:
     void firstFrameUsesDefaultsUntilSavedSettingsLoad();
+    void noteStoreStartsRightAfterTheFirstFrame();
     void themeChangeRestylesTheWindowWithAFade();
     void editJustBeforeCloseReachesTheDataFile();
     void terminationSignalQuitsThroughTheEventLoop();
@@ -79,6 +80,17 @@ void TestTesselNotesApp::firstFrameUsesDefaultsUntilSavedSettingsLoad()
     gate.release();
     QTRY_COMPARE(QApplication::palette().color(QPalette::Window), QColor::fromRgba(0xFFF7F8FA));
     QTRY_COMPARE(zen->toolTip(), LocaleProvider::japanese(TextKey::zenModeLabel));
+    QTRY_VERIFY(root.stores().notes().isLoaded());
+}
+
+void TestTesselNotesApp::noteStoreStartsRightAfterTheFirstFrame()
+{
+    test::StorageFixture storage;
+    TesselNotesApp root(*storage.context);
+    // Parsing a large collection must not compete with building the first frame.
+    QVERIFY(!root.stores().hasNotes());
+    root.start();
+    QTRY_VERIFY(root.stores().hasNotes());
     QTRY_VERIFY(root.stores().notes().isLoaded());
 }
 
