@@ -1,5 +1,7 @@
 #include "core/state/locale_provider.h"
 
+#include "core/storage/queued_future.h"
+
 #include <iterator>
 
 namespace qb {
@@ -125,7 +127,7 @@ LocaleProvider::LocaleProvider(StorageContext &context, QObject *parent) : QObje
 
 void LocaleProvider::_loadSavedLanguage()
 {
-    m_storage.loadLanguage().then(this, [this](const std::optional<QString> &saved) {
+    queuedOn(this, m_storage.loadLanguage()).then(this, [this](const std::optional<QString> &saved) {
         if (!saved)
             return;
         if (*saved == u"ja")

@@ -1,6 +1,7 @@
 #include "core/state/note_provider.h"
 
 #include "core/services/password_digest.h"
+#include "core/storage/queued_future.h"
 
 #include <QStringList>
 #include <QUuid>
@@ -427,7 +428,7 @@ std::optional<QString> NoteProvider::_firstFilteredNoteId() const
 void NoteProvider::_initializeData()
 {
     Q_EMIT changed();
-    m_storage.loadData().then(this, [this](const std::optional<AppData> &loaded) {
+    queuedOn(this, m_storage.loadData()).then(this, [this](const std::optional<AppData> &loaded) {
         if (loaded && !loaded->folders.isEmpty()) {
             m_folders = loaded->folders;
             m_notes = loaded->notes;

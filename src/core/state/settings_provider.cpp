@@ -1,5 +1,7 @@
 #include "core/state/settings_provider.h"
 
+#include "core/storage/queued_future.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 
@@ -33,7 +35,7 @@ StorageMode SettingsProvider::storageMode() const
 
 void SettingsProvider::_loadSavedSettings()
 {
-    m_storage.getWorkingDir().then(this, [this](const std::optional<QString> &dir) {
+    queuedOn(this, m_storage.getWorkingDir()).then(this, [this](const std::optional<QString> &dir) {
         // Without a working directory there is nothing to read: keep the defaults quietly.
         if (!dir)
             return;

@@ -1,5 +1,7 @@
 #include "core/state/theme_provider.h"
 
+#include "core/storage/queued_future.h"
+
 namespace qb {
 
 ThemeProvider::ThemeProvider(StorageContext &context, QObject *parent) : QObject(parent), m_storage(context)
@@ -9,7 +11,7 @@ ThemeProvider::ThemeProvider(StorageContext &context, QObject *parent) : QObject
 
 void ThemeProvider::_loadSavedTheme()
 {
-    m_storage.loadThemeMode().then(this, [this](const std::optional<QString> &saved) {
+    queuedOn(this, m_storage.loadThemeMode()).then(this, [this](const std::optional<QString> &saved) {
         // Only the exact texts count; anything else keeps the dark default silently.
         if (!saved)
             return;
