@@ -174,7 +174,14 @@ void runShell(qb::bench::BenchContext &context)
         return;
     }
 
+    // The same root without a data file: what the collection itself adds to the first frame.
+    const QString emptyRoot = QDir(context.workDir()).filePath(QStringLiteral("shell_first_frame_empty"));
+    QDir(emptyRoot).removeRecursively();
+    QDir().mkpath(emptyRoot + QStringLiteral("/appdata"));
+    QDir().mkpath(emptyRoot + QStringLiteral("/exe"));
+
     std::vector<double> app;
+    std::vector<double> empty;
     std::vector<double> bare;
     std::vector<double> bareText;
     // Interleaved, so both modes see the same machine load.
@@ -182,18 +189,22 @@ void runShell(qb::bench::BenchContext &context)
         const double a = measureChild(appFlag, {root});
         const double b = measureChild(bareFlag, {});
         const double t = measureChild(bareTextFlag, {});
-        if (a < 0 || b < 0 || t < 0) {
+        const double e = measureChild(appFlag, {emptyRoot});
+        if (a < 0 || b < 0 || t < 0 || e < 0) {
             std::fprintf(stderr, "shell: a child did not report its first frame\n");
             return;
         }
         app.push_back(a);
         bare.push_back(b);
         bareText.push_back(t);
+        empty.push_back(e);
     }
     const double appMs = median(app);
     const double bareMs = median(bare);
     context.report("first_frame_ratio", appMs / bareMs);
     context.report("first_frame_text_ratio", appMs / median(bareText));
+    // Near 1: the first frame does not wait for the 10,000 notes.
+    context.report("first_frame_data_ratio", appMs / median(empty));
     context.report("first_frame_app_ms", appMs);
     context.report("first_frame_bare_ms", bareMs);
 }

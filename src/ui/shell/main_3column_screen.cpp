@@ -25,6 +25,10 @@ Main3ColumnScreen::Main3ColumnScreen(AppStores &stores, QWidget *parent) : QWidg
     setObjectName(QStringLiteral("main3ColumnScreen"));
     ThemeProvider &theme = m_stores.theme();
     m_theme = TesselTheme::forMode(theme.isDark(), theme.accentColor());
+    // The stores come into being in the order the screen asks for them: notes here, the
+    // language with the title bar. The note store's load runs on the storage thread, so
+    // the first frame never waits for the collection.
+    m_stores.notes();
 
     m_titleBar = new CustomTitleBar(theme, m_stores.locale(), this);
     connect(m_titleBar, &CustomTitleBar::toggleFocusModeRequested, this,
@@ -245,13 +249,6 @@ void Main3ColumnScreen::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), m_theme.windowBackground);
-    if (!m_askedForNotes) {
-        m_askedForNotes = true;
-        // The first frame needs no note: the note store (and its big load) starts right
-        // after it, so parsing the collection never competes with drawing that frame and
-        // the small settings loads queue ahead of it. A key pressed earlier creates it then.
-        QTimer::singleShot(0, this, [this] { m_stores.notes(); });
-    }
 }
 
 } // namespace qb

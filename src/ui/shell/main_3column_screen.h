@@ -85,7 +85,6 @@ private:
     int m_sidebarWidth = initialSidebarWidth;
     int m_listWidth = initialListWidth;
     bool m_focusMode = false;
-    bool m_askedForNotes = false;
     qreal m_zenProgress = 0; // 0: three columns, 1: side columns fully collapsed
     QVariantAnimation m_zenAnimation;
 

@@ -82,9 +82,6 @@ TesselNotesApp::~TesselNotesApp()
 void TesselNotesApp::start()
 {
     m_window->applyOptionsAndShow();
-    // The screen asks for the note store once its first frame is drawn; a window that is
-    // not drawn soon (not exposed yet) must not hold back loading the notes.
-    QTimer::singleShot(noteStoreLatestStart, this, [this] { m_stores.notes(); });
 }
 
 bool TesselNotesApp::flushNotes()

@@ -25,8 +25,6 @@ public:
     static constexpr std::chrono::milliseconds themeFadeDuration{200};
     // Longest wait for pending writes when the application ends.
     static constexpr std::chrono::milliseconds flushBound{5000};
-    // The note store starts loading after the first frame, or after this at the latest.
-    static constexpr std::chrono::milliseconds noteStoreLatestStart{250};
 
     explicit TesselNotesApp(StorageContext &context, QObject *parent = nullptr);
     ~TesselNotesApp() override;

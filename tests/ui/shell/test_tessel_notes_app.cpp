@@ -47,7 +47,7 @@ class TestTesselNotesApp : public QObject
 
 private Q_SLOTS:
     void firstFrameUsesDefaultsUntilSavedSettingsLoad();
-    void noteStoreStartsRightAfterTheFirstFrame();
+    void noteStoreIsAskedForWhileTheScreenIsBuilt();
     void themeChangeRestylesTheWindowWithAFade();
     void editJustBeforeCloseReachesTheDataFile();
     void terminationSignalQuitsThroughTheEventLoop();
@@ -83,14 +83,13 @@ void TestTesselNotesApp::firstFrameUsesDefaultsUntilSavedSettingsLoad()
     QTRY_VERIFY(root.stores().notes().isLoaded());
 }
 
-void TestTesselNotesApp::noteStoreStartsRightAfterTheFirstFrame()
+void TestTesselNotesApp::noteStoreIsAskedForWhileTheScreenIsBuilt()
 {
     test::StorageFixture storage;
     TesselNotesApp root(*storage.context);
-    // Parsing a large collection must not compete with building the first frame.
-    QVERIFY(!root.stores().hasNotes());
+    // Its load runs on the storage thread; the first frame does not wait for it (above).
+    QVERIFY(root.stores().hasNotes());
     root.start();
-    QTRY_VERIFY(root.stores().hasNotes());
     QTRY_VERIFY(root.stores().notes().isLoaded());
 }
 
