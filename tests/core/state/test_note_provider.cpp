@@ -27,7 +27,7 @@ Timestamp at(const char *text)
     return *Timestamp::parse(std::string_view(text));
 }
 
-struct NoteSpec
+struct NoteRow
 {
     const char *id;
     const char *folderId;
@@ -42,22 +42,22 @@ struct NoteSpec
     QStringList tags = {};
 };
 
-Note makeNote(const NoteSpec &spec)
+Note makeNote(const NoteRow &row)
 {
     NoteInit init;
-    init.id = QString::fromUtf8(spec.id);
-    init.folderId = QString::fromUtf8(spec.folderId);
-    init.title = QString::fromUtf8(spec.title);
-    init.content = QString::fromUtf8(spec.content);
-    init.orderIndex = spec.orderIndex;
-    init.isFavorite = spec.favorite;
-    init.isPinned = spec.pinned;
-    init.isDeleted = spec.deleted;
-    if (spec.deleted)
-        init.deletedAt = at(spec.updatedAt);
-    init.tags = spec.tags;
-    init.createdAt = at(spec.createdAt);
-    init.updatedAt = at(spec.updatedAt);
+    init.id = QString::fromUtf8(row.id);
+    init.folderId = QString::fromUtf8(row.folderId);
+    init.title = QString::fromUtf8(row.title);
+    init.content = QString::fromUtf8(row.content);
+    init.orderIndex = row.orderIndex;
+    init.isFavorite = row.favorite;
+    init.isPinned = row.pinned;
+    init.isDeleted = row.deleted;
+    if (row.deleted)
+        init.deletedAt = at(row.updatedAt);
+    init.tags = row.tags;
+    init.createdAt = at(row.createdAt);
+    init.updatedAt = at(row.updatedAt);
     return Note(init);
 }
 
