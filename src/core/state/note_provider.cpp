@@ -767,23 +767,19 @@ QFuture<Note> NoteProvider::createNote()
 
 QFuture<void> NoteProvider::updateNoteTitle(const QString &id, const QString &title)
 {
-    const qsizetype index = _noteIndex(id);
-    if (index < 0)
-        return QtFuture::makeReadyFuture();
-    NoteChanges changes;
-    changes.title = title;
-    m_notes[index] = m_notes.at(index).copyWith(changes);
-    _scheduleDebouncedSave();
-    return QtFuture::makeReadyFuture();
+    return _editNote(id, {.title = title});
 }
 
 QFuture<void> NoteProvider::updateNoteContent(const QString &id, const QString &content)
 {
+    return _editNote(id, {.content = content});
+}
+
+QFuture<void> NoteProvider::_editNote(const QString &id, const NoteChanges &changes)
+{
     const qsizetype index = _noteIndex(id);
     if (index < 0)
         return QtFuture::makeReadyFuture();
-    NoteChanges changes;
-    changes.content = content;
     m_notes[index] = m_notes.at(index).copyWith(changes);
     _scheduleDebouncedSave();
     return QtFuture::makeReadyFuture();

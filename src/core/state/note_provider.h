@@ -130,6 +130,8 @@ private:
     void _createDefaultInitialData();
     QFuture<bool> _saveCurrentState();
     void _scheduleDebouncedSave();
+    // Title and content edits: the change at once, the write after the typing pauses.
+    QFuture<void> _editNote(const QString &id, const NoteChanges &changes);
     // Writes the whole document now; the completion updates the save status and retries.
     QFuture<bool> _requestWrite(bool debounced);
     void _writeFinished(quint64 sequence, bool succeeded, bool debounced);
