@@ -18,29 +18,33 @@ constexpr auto codepointsPath = ":/fonts/_variables.scss";
 // Only the regular style of the icon set is installed; the other styles draw from it.
 constexpr std::array styleSuffixes{u"_rounded", u"_outlined", u"_sharp"};
 
-// Lines of the form `"folder_open": e2c8,`.
+// Lines of the form `"folder_open": e2c8,`. Read as bytes: this runs while the first frame
+// is built, and the file has a few thousand lines.
 QHash<QString, char32_t> parseCodepoints()
 {
     QHash<QString, char32_t> map;
     QFile file(QString::fromLatin1(codepointsPath));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         return map;
+    const QByteArray bytes = file.readAll();
     map.reserve(2400);
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (!line.startsWith(u'"'))
+    for (QByteArrayView rest(bytes); !rest.isEmpty();) {
+        const qsizetype newline = rest.indexOf('\n');
+        QByteArrayView line = rest.first(newline < 0 ? rest.size() : newline).trimmed();
+        rest = newline < 0 ? QByteArrayView() : rest.sliced(newline + 1);
+        if (!line.startsWith('"'))
             continue;
-        const qsizetype close = line.indexOf(u'"', 1);
-        const qsizetype colon = line.indexOf(u':', close + 1);
-        if (close < 2 || colon < 0)
+        const qsizetype close = line.indexOf('"', 1);
+        const qsizetype colon = close < 2 ? -1 : line.indexOf(':', close + 1);
+        if (colon < 0)
             continue;
-        QStringView value = QStringView(line).mid(colon + 1).trimmed();
-        if (value.endsWith(u','))
+        QByteArrayView value = line.sliced(colon + 1).trimmed();
+        if (value.endsWith(','))
             value.chop(1);
         bool ok = false;
         const uint code = value.trimmed().toUInt(&ok, 16);
         if (ok && code > 0 && code <= 0x10FFFF)
-            map.insert(line.mid(1, close - 1), char32_t(code));
+            map.insert(QString::fromLatin1(line.sliced(1, close - 1)), char32_t(code));
     }
     return map;
 }

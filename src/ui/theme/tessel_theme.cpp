@@ -174,13 +174,19 @@ QString TesselTheme::ensureFontsLoaded()
     if (!QGuiApplication::instance())
         return {};
 
-    for (const char *path : interFaces) {
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(path));
-        if (id < 0 || !family.isEmpty())
-            continue;
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (!families.isEmpty())
-            family = families.constFirst();
+    // Where Inter is installed (as on the Linux build machines) the installed faces serve;
+    // registering the same family again would only slow the first frame.
+    if (QFontDatabase::hasFamily(QStringLiteral("Inter"))) {
+        family = QStringLiteral("Inter");
+    } else {
+        for (const char *path : interFaces) {
+            const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(path));
+            if (id < 0 || !family.isEmpty())
+                continue;
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            if (!families.isEmpty())
+                family = families.constFirst();
+        }
     }
     (void)icons::family();
     if (family.isEmpty())
