@@ -34,7 +34,10 @@ void TestTesselKbdBadge::labelShownUnchanged()
     QVERIFY(badge.sizeHint().width() > QFontMetrics(badge.font()).horizontalAdvance(label));
     QCOMPARE(badge.font().pixelSize(), 10);
     QCOMPARE(badge.font().weight(), QFont::DemiBold);
-    QVERIFY(QFontInfo(badge.font()).fixedPitch());
+    // Monospaced: every character takes the same width. (Some monospaced faces do not set
+    // the fixed-pitch flag that QFontInfo reads, so the widths themselves are compared.)
+    const QFontMetrics metrics(badge.font());
+    QCOMPARE(metrics.horizontalAdvance(u'i'), metrics.horizontalAdvance(u'W'));
 }
 
 void TestTesselKbdBadge::coloursFollowTheTheme()
