@@ -198,8 +198,10 @@ void run(BenchContext &context)
         context.report("read_100k_ms", medianMs(3, [&] { kept.push_back(AppData::fromJson(large)); }));
         if (!kept.back())
             std::abort();
-        const AppData &largeData = *kept.back();
-        context.report("write_100k_ms", medianMs(3, [&] { (void)largeData.toJson(); }));
+        // Each of the three documents read above is written once: a first write, with every
+        // note encoded (later writes reuse the encodings of unchanged notes).
+        std::size_t next = 0;
+        context.report("write_100k_ms", medianMs(3, [&] { (void)kept.at(next++)->toJson(); }));
     }
     context.report("read_100k_peak_rss_over_file",
                    childReadRss(largePath) / static_cast<double>(QFile(largePath).size()));

@@ -48,6 +48,21 @@ public:
     void advance(char *pos) { m_pos = pos; }
     void putUnsafe(char c) { *m_pos++ = c; }
 
+    // Where the next byte goes; bytesSince(mark) copies what was written after it, or
+    // gives nothing when those bytes have already gone to the sink.
+    struct Mark
+    {
+        int drains;
+        qsizetype offset;
+    };
+    Mark mark() const { return {m_drains, m_pos - m_out.constData()}; }
+    std::optional<QByteArray> bytesSince(Mark mark) const
+    {
+        if (mark.drains != m_drains)
+            return std::nullopt;
+        return QByteArray(m_out.constData() + mark.offset, (m_pos - m_out.constData()) - mark.offset);
+    }
+
     QByteArray take()
     {
         m_out.truncate(m_pos - m_out.constData());
@@ -83,10 +98,12 @@ private:
         if (used > 0 && !m_failed && !(*m_sink)(QByteArrayView(m_out.constData(), used)))
             m_failed = true;
         m_pos = m_out.data();
+        ++m_drains;
     }
 
     const Sink *m_sink = nullptr;
     bool m_failed = false;
+    int m_drains = 0;
     QByteArray m_out;
     char *m_pos = nullptr;
     char *m_end = nullptr;
@@ -207,6 +224,12 @@ public:
     void string(QStringView text)
     {
         m_writer.RawValue("", 0, rapidjson::kStringType);
+        stringBody(text);
+    }
+
+    // The quoted, escaped text; the writer has placed the separator.
+    void stringBody(QStringView text)
+    {
         m_scratch.resize(static_cast<std::size_t>(m_encoder.requiredSpace(text.size())));
         const char *end = m_encoder.appendToBuffer(m_scratch.data(), text);
         m_stream.Put('"');
@@ -214,13 +237,26 @@ public:
         m_stream.Put('"');
     }
 
-    // A value already encoded as JSON; the writer places only the separator.
-    void raw(const QByteArray &json)
+    // The bulk of the document, kept encoded with the record between writes: the first
+    // write encodes into the output and keeps a copy, later ones copy it back.
+    void content(const Note &note)
     {
         m_writer.RawValue("", 0, rapidjson::kStringType);
-        char *out = m_stream.ensure(json.size());
-        std::memcpy(out, json.constData(), static_cast<std::size_t>(json.size()));
-        m_stream.advance(out + json.size());
+        bool encodedHere = false;
+        const QByteArray &encoded = note.encodedContent([&](QStringView text) {
+            encodedHere = true;
+            const ByteArrayStream::Mark start = m_stream.mark();
+            stringBody(text);
+            if (std::optional<QByteArray> written = m_stream.bytesSince(start))
+                return *std::move(written);
+            // Rare: the text straddled a piece handed to the sink; encode it once more.
+            return encodeString(text);
+        });
+        if (!encodedHere) {
+            char *out = m_stream.ensure(encoded.size());
+            std::memcpy(out, encoded.constData(), static_cast<std::size_t>(encoded.size()));
+            m_stream.advance(out + encoded.size());
+        }
     }
 
     void timestamp(const Timestamp &time)
@@ -275,8 +311,7 @@ public:
         key("title");
         string(note.title());
         key("content");
-        // The bulk of the document: kept encoded with the record between saves.
-        raw(note.encodedContent(&encodeString));
+        content(note);
         key("orderIndex");
         m_writer.Int(note.orderIndex());
         key("isFavorite");

@@ -127,7 +127,7 @@ int Note::wordCount() const
     return count;
 }
 
-const QByteArray &Note::encodedContent(QByteArray (*encode)(QStringView content)) const
+const QByteArray &Note::encodedContent(const std::function<QByteArray(QStringView content)> &encode) const
 {
     std::call_once(d->encodedContentOnce, [&] { d->encodedContent = encode(d->content); });
     return d->encodedContent;

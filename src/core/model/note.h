@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace qb {
@@ -96,7 +97,7 @@ public:
 
     // The content encoded by encode, computed once per record and shared by its copies, so
     // saving a large collection again only encodes the notes that changed. Thread-safe.
-    const QByteArray &encodedContent(QByteArray (*encode)(QStringView content)) const;
+    const QByteArray &encodedContent(const std::function<QByteArray(QStringView content)> &encode) const;
 
     // Same field values (timestamps compared by text form and instant).
     friend bool operator==(const Note &a, const Note &b);

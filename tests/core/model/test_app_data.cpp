@@ -27,6 +27,7 @@ private Q_SLOTS:
     void roundTripKeepsEveryFieldOrderAndMicrosecond();
     void writesInPiecesTheSameText();
     void stopsWritingPiecesWhenTheSinkFails();
+    void writesEditsMadeAfterAnEarlierWrite();
 };
 
 namespace {
@@ -487,6 +488,19 @@ void TestAppData::stopsWritingPiecesWhenTheSinkFails()
     int calls = 0;
     QVERIFY(!largeDocument().writeJson([&](QByteArrayView) { return ++calls < 2; }));
     QCOMPARE(calls, 2);
+}
+
+void TestAppData::writesEditsMadeAfterAnEarlierWrite()
+{
+    AppData data = fixtureDocument();
+    (void)data.toJson(); // keeps each note's encoded content
+    data.notes[0] = data.notes[0].copyWith({.content = u"changed \"again\""_s});
+    data.notes[1].setOrderIndex(42);
+    const std::optional<AppData> read = AppData::fromJson(data.toJson());
+    QVERIFY(read);
+    QCOMPARE(read->notes[0].content(), u"changed \"again\""_s);
+    QCOMPARE(read->notes[1].orderIndex(), 42);
+    QCOMPARE(read->notes[1].content(), data.notes[1].content());
 }
 
 } // namespace qb
