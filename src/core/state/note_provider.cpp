@@ -13,6 +13,23 @@ namespace qb {
 
 namespace {
 
+// Moves the entry at oldIndex so it lands at newIndex, counted before it is taken out (a
+// drop position). False, with entries untouched, when either index is out of range.
+bool moveEntry(std::vector<qsizetype> &entries, int oldIndex, int newIndex)
+{
+    const int count = int(entries.size());
+    if (oldIndex < 0 || oldIndex >= count)
+        return false;
+    if (oldIndex < newIndex)
+        --newIndex;
+    if (newIndex < 0 || newIndex >= count)
+        return false;
+    const qsizetype moved = entries[std::size_t(oldIndex)];
+    entries.erase(entries.begin() + oldIndex);
+    entries.insert(entries.begin() + newIndex, moved);
+    return true;
+}
+
 constexpr int debounceMs = 500;
 constexpr int firstRetryDelayMs = 1000;
 constexpr int maxRetryDelayMs = 30000;
@@ -821,17 +838,8 @@ QFuture<void> NoteProvider::toggleNotePin(const QString &id)
 QFuture<void> NoteProvider::reorderNotes(int oldIndex, int newIndex)
 {
     std::vector<qsizetype> view = _filteredIndices();
-    const int count = int(view.size());
-    if (oldIndex < 0 || oldIndex >= count)
+    if (!moveEntry(view, oldIndex, newIndex))
         return QtFuture::makeReadyFuture();
-    // newIndex counts positions before the moved note is taken out.
-    if (oldIndex < newIndex)
-        --newIndex;
-    if (newIndex < 0 || newIndex >= count)
-        return QtFuture::makeReadyFuture();
-    const qsizetype moved = view[std::size_t(oldIndex)];
-    view.erase(view.begin() + oldIndex);
-    view.insert(view.begin() + newIndex, moved);
     for (std::size_t position = 0; position < view.size(); ++position)
         m_notes[view[position]].setOrderIndex(int(position));
     m_sortOrder = NoteSortOrder::manual;
@@ -841,16 +849,8 @@ QFuture<void> NoteProvider::reorderNotes(int oldIndex, int newIndex)
 QFuture<void> NoteProvider::reorderFolders(int oldIndex, int newIndex)
 {
     std::vector<qsizetype> live = _liveFolderIndices();
-    const int count = int(live.size());
-    if (oldIndex < 0 || oldIndex >= count)
+    if (!moveEntry(live, oldIndex, newIndex))
         return QtFuture::makeReadyFuture();
-    if (oldIndex < newIndex)
-        --newIndex;
-    if (newIndex < 0 || newIndex >= count)
-        return QtFuture::makeReadyFuture();
-    const qsizetype moved = live[std::size_t(oldIndex)];
-    live.erase(live.begin() + oldIndex);
-    live.insert(live.begin() + newIndex, moved);
     for (std::size_t position = 0; position < live.size(); ++position)
         m_folders[live[position]].setOrderIndex(int(position));
     return _saveAndNotify();

@@ -12,25 +12,13 @@ using namespace qb;
 
 namespace {
 
+using qb::test::readFile;
+
 using Accessor = QString (LocaleProvider::*)() const;
 
 QString languageFile(const test::StorageFixture &fixture)
 {
     return fixture.portableDir() + QStringLiteral("/quillbay_lang.json");
-}
-
-void settle(test::StorageFixture &fixture)
-{
-    for (int round = 0; round < 4; ++round) {
-        fixture.context->executor().waitForIdle();
-        QCoreApplication::processEvents();
-    }
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

@@ -20,6 +20,8 @@ using qb::test::await;
 
 namespace {
 
+using qb::test::readFile;
+
 using StoreAction = std::function<void(NoteProvider &)>;
 
 Timestamp at(const char *text)
@@ -175,14 +177,6 @@ QStringList idsOf(const QList<Folder> &folders)
     for (const Folder &folder : folders)
         ids << folder.id();
     return ids;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)

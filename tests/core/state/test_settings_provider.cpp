@@ -16,25 +16,13 @@ using qb::test::await;
 
 namespace {
 
+using qb::test::readFile;
+
 using SettingsAction = std::function<QFuture<void>(SettingsProvider &)>;
 
 QString settingsFile(const QString &dir)
 {
     return dir + QStringLiteral("/quillbay_settings.json");
-}
-
-void settle(test::StorageFixture &fixture)
-{
-    for (int round = 0; round < 4; ++round) {
-        fixture.context->executor().waitForIdle();
-        QCoreApplication::processEvents();
-    }
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool sameDir(const QString &a, const QString &b)

@@ -12,24 +12,11 @@ using namespace qb;
 
 namespace {
 
+using qb::test::readFile;
+
 QString themeFile(const test::StorageFixture &fixture)
 {
     return fixture.portableDir() + QStringLiteral("/quillbay_theme.json");
-}
-
-// Lets every queued file operation and its continuation on this thread run.
-void settle(test::StorageFixture &fixture)
-{
-    for (int round = 0; round < 4; ++round) {
-        fixture.context->executor().waitForIdle();
-        QCoreApplication::processEvents();
-    }
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

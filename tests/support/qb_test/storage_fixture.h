@@ -4,7 +4,10 @@
 
 #include "core/storage/storage_context.h"
 
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -36,5 +39,22 @@ struct StorageFixture
     FakeFileDialogs dialogs;
     std::unique_ptr<StorageContext> context;
 };
+
+// Lets every queued file operation and the continuations it posts to this thread run
+// (a few rounds: a load may queue another operation from its continuation).
+inline void settle(StorageFixture &fixture)
+{
+    for (int round = 0; round < 4; ++round) {
+        fixture.context->executor().waitForIdle();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The whole file, or nothing when it cannot be read.
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 } // namespace qb::test
