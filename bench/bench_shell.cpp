@@ -35,22 +35,6 @@ const char *const appFlag = "--first-frame-app";
 const char *const bareFlag = "--first-frame-bare";
 const char *const bareTextFlag = "--first-frame-bare-text";
 
-class NoLauncher final : public qb::SystemLauncher
-{
-public:
-    QFuture<bool> openFolder(const QString &) override { return QtFuture::makeReadyFuture(false); }
-    QFuture<bool> openFile(const QString &) override { return QtFuture::makeReadyFuture(false); }
-    QFuture<bool> openUrl(const QUrl &) override { return QtFuture::makeReadyFuture(false); }
-};
-
-class NoDialogs final : public qb::FileDialogs
-{
-public:
-    std::optional<QString> saveFile(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> openFile(const QString &, const QString &) override { return {}; }
-    std::optional<QString> openFolder(const QString &) override { return {}; }
-};
-
 qint64 steadyNowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -94,8 +78,8 @@ int firstFrameApp(int argc, char *argv[])
         return 2;
     const QString root = QString::fromLocal8Bit(argv[0]);
     const qint64 startNs = QByteArray(argv[1]).toLongLong();
-    NoLauncher launcher;
-    NoDialogs dialogs;
+    qb::InertLauncher launcher;
+    qb::InertFileDialogs dialogs;
     qb::StorageContext context({root + QStringLiteral("/appdata"), root + QStringLiteral("/exe")}, launcher,
                                dialogs);
     qb::TesselNotesApp app(context);

@@ -28,26 +28,6 @@ namespace {
 constexpr int noteCount = 10000;
 constexpr int repeats = 9;
 
-// The benchmark opens nothing and asks nothing.
-class SilentLauncher final : public SystemLauncher
-{
-public:
-    QFuture<bool> openFolder(const QString &) override { return QtFuture::makeReadyFuture(false); }
-    QFuture<bool> openFile(const QString &) override { return QtFuture::makeReadyFuture(false); }
-    QFuture<bool> openUrl(const QUrl &) override { return QtFuture::makeReadyFuture(false); }
-};
-
-class SilentDialogs final : public FileDialogs
-{
-public:
-    std::optional<QString> saveFile(const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> openFile(const QString &, const QString &) override { return std::nullopt; }
-    std::optional<QString> openFolder(const QString &) override { return std::nullopt; }
-};
-
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -111,8 +91,8 @@ void run(BenchContext &context)
         std::abort();
     const QByteArray bytes = readFile(dataFile);
 
-    SilentLauncher launcher;
-    SilentDialogs dialogs;
+    qb::InertLauncher launcher;
+    qb::InertFileDialogs dialogs;
     StorageContext storage(roots, launcher, dialogs);
 
     // Start-up against parsing the file's JSON alone. Each start is timed until ready();

@@ -25,22 +25,6 @@ namespace {
 
 using namespace qb;
 
-class NoLauncher final : public SystemLauncher
-{
-public:
-    QFuture<bool> openFolder(const QString &) override { return QtFuture::makeReadyFuture(false); }
-    QFuture<bool> openFile(const QString &) override { return QtFuture::makeReadyFuture(false); }
-    QFuture<bool> openUrl(const QUrl &) override { return QtFuture::makeReadyFuture(false); }
-};
-
-class NoDialogs final : public FileDialogs
-{
-public:
-    std::optional<QString> saveFile(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> openFile(const QString &, const QString &) override { return {}; }
-    std::optional<QString> openFolder(const QString &) override { return {}; }
-};
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -71,8 +55,8 @@ void run(bench::BenchContext &bench)
     StorageRoots roots{root + QStringLiteral("/appdata"), root + QStringLiteral("/exe")};
     QDir().mkpath(roots.appDataDir);
     QDir().mkpath(roots.executableDir);
-    NoLauncher launcher;
-    NoDialogs dialogs;
+    InertLauncher launcher;
+    InertFileDialogs dialogs;
     StorageContext context(roots, launcher, dialogs);
     StorageService service(context);
     const QString workingDir = roots.executableDir + QStringLiteral("/data");

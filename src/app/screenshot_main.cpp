@@ -18,22 +18,6 @@
 
 namespace {
 
-class NoLauncher final : public qb::SystemLauncher
-{
-public:
-    QFuture<bool> openFolder(const QString &) override { return QtFuture::makeReadyFuture(false); }
-    QFuture<bool> openFile(const QString &) override { return QtFuture::makeReadyFuture(false); }
-    QFuture<bool> openUrl(const QUrl &) override { return QtFuture::makeReadyFuture(false); }
-};
-
-class NoDialogs final : public qb::FileDialogs
-{
-public:
-    std::optional<QString> saveFile(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> openFile(const QString &, const QString &) override { return {}; }
-    std::optional<QString> openFolder(const QString &) override { return {}; }
-};
-
 // Runs the event loop until done() holds or the time is up.
 template <typename Done> bool spinUntil(Done done, int timeoutMs = 10000)
 {
@@ -65,8 +49,8 @@ int main(int argc, char *argv[])
                            storage.filePath(QStringLiteral("exe"))};
     QDir().mkpath(roots.appDataDir);
     QDir().mkpath(roots.executableDir);
-    NoLauncher launcher;
-    NoDialogs dialogs;
+    qb::InertLauncher launcher;
+    qb::InertFileDialogs dialogs;
     qb::StorageContext context(roots, launcher, dialogs);
 
     qb::TesselNotesApp root(context);

@@ -20,11 +20,17 @@ namespace {
 // Deeper documents are refused before they can cost time or memory.
 constexpr int maxNesting = 64;
 
-// Validates UTF-8 and returns the number of UTF-16 units it decodes to; -1 when invalid
-// (overlong forms, surrogates and values beyond U+10FFFF included).
-qsizetype utf16Length(const char *text, std::size_t size)
+// Validates UTF-8 and counts the UTF-16 units it decodes to, writing them to out when
+// Decode is set; -1 when invalid (overlong forms, surrogates and values beyond U+10FFFF
+// included). One walker for both, so the counting and the decoding pass accept exactly
+// the same texts.
+template <bool Decode> qsizetype walkUtf8(const char *text, std::size_t size, [[maybe_unused]] char16_t *out)
 {
     const auto *s = reinterpret_cast<const unsigned char *>(text);
+    const auto put = [&](char32_t unit) {
+        if constexpr (Decode)
+            *out++ = static_cast<char16_t>(unit);
+    };
     std::size_t i = 0;
     qsizetype units = 0;
     while (i < size) {
@@ -32,6 +38,8 @@ qsizetype utf16Length(const char *text, std::size_t size)
             quint64 word;
             std::memcpy(&word, s + i, sizeof word);
             if ((word & 0x8080808080808080ULL) == 0) {
+                for (int k = 0; k < 8; ++k)
+                    put(s[i + k]);
                 i += 8;
                 units += 8;
                 continue;
@@ -39,6 +47,7 @@ qsizetype utf16Length(const char *text, std::size_t size)
         }
         const unsigned c = s[i];
         if (c < 0x80) {
+            put(c);
             ++i;
             ++units;
             continue;
@@ -49,6 +58,7 @@ qsizetype utf16Length(const char *text, std::size_t size)
         } else if (c < 0xE0) {
             if (!continuation(i + 1))
                 return -1;
+            put(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
             i += 2;
             ++units;
         } else if (c < 0xF0) {
@@ -56,6 +66,7 @@ qsizetype utf16Length(const char *text, std::size_t size)
                 return -1;
             if ((c == 0xE0 && s[i + 1] < 0xA0) || (c == 0xED && s[i + 1] >= 0xA0))
                 return -1;
+            put(((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
             i += 3;
             ++units;
         } else if (c < 0xF5) {
@@ -63,6 +74,10 @@ qsizetype utf16Length(const char *text, std::size_t size)
                 return -1;
             if ((c == 0xF0 && s[i + 1] < 0x90) || (c == 0xF4 && s[i + 1] >= 0x90))
                 return -1;
+            const char32_t point =
+                ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+            put(0xD800 + ((point - 0x10000) >> 10));
+            put(0xDC00 + ((point - 0x10000) & 0x3FF));
             i += 4;
             units += 2;
         } else {
@@ -72,61 +87,15 @@ qsizetype utf16Length(const char *text, std::size_t size)
     return units;
 }
 
-// Decodes UTF-8 into out, which has room for size units; returns the number of UTF-16
-// units written, or -1 when the text is not valid UTF-8 (same rules as utf16Length).
+qsizetype utf16Length(const char *text, std::size_t size)
+{
+    return walkUtf8<false>(text, size, nullptr);
+}
+
+// Decodes into out, which has room for size units; the number of units written, or -1.
 qsizetype decodeUtf8(const char *text, std::size_t size, char16_t *out)
 {
-    const auto *s = reinterpret_cast<const unsigned char *>(text);
-    char16_t *const start = out;
-    std::size_t i = 0;
-    while (i < size) {
-        if (i + 8 <= size) {
-            quint64 word;
-            std::memcpy(&word, s + i, sizeof word);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                for (int k = 0; k < 8; ++k)
-                    out[k] = s[i + k];
-                out += 8;
-                i += 8;
-                continue;
-            }
-        }
-        const unsigned c = s[i];
-        if (c < 0x80) {
-            *out++ = static_cast<char16_t>(c);
-            ++i;
-            continue;
-        }
-        const auto continuation = [&](std::size_t at) { return at < size && (s[at] & 0xC0) == 0x80; };
-        if (c < 0xC2) {
-            return -1;
-        } else if (c < 0xE0) {
-            if (!continuation(i + 1))
-                return -1;
-            *out++ = static_cast<char16_t>(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
-            i += 2;
-        } else if (c < 0xF0) {
-            if (!continuation(i + 1) || !continuation(i + 2))
-                return -1;
-            if ((c == 0xE0 && s[i + 1] < 0xA0) || (c == 0xED && s[i + 1] >= 0xA0))
-                return -1;
-            *out++ = static_cast<char16_t>(((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
-            i += 3;
-        } else if (c < 0xF5) {
-            if (!continuation(i + 1) || !continuation(i + 2) || !continuation(i + 3))
-                return -1;
-            if ((c == 0xF0 && s[i + 1] < 0x90) || (c == 0xF4 && s[i + 1] >= 0x90))
-                return -1;
-            const char32_t point =
-                ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
-            *out++ = static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10));
-            *out++ = static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
-            i += 4;
-        } else {
-            return -1;
-        }
-    }
-    return out - start;
+    return walkUtf8<true>(text, size, out);
 }
 
 enum class Field : quint8

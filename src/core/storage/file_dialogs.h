@@ -20,4 +20,13 @@ public:
     virtual std::optional<QString> openFolder(const QString &title) = 0;
 };
 
+// Every dialog is cancelled: for tools that run the app without a user.
+class InertFileDialogs final : public FileDialogs
+{
+public:
+    std::optional<QString> saveFile(const QString &, const QString &, const QString &) override { return {}; }
+    std::optional<QString> openFile(const QString &, const QString &) override { return {}; }
+    std::optional<QString> openFolder(const QString &) override { return {}; }
+};
+
 } // namespace qb

@@ -61,6 +61,16 @@ struct LaunchCommand
 std::optional<LaunchCommand> launchCommandFor(LaunchKind kind, const QString &target,
                                               LaunchPlatform platform);
 
+// Opens nothing and reports that: for tools that run the app without a user, such as the
+// screenshot renderer and the benchmarks.
+class InertLauncher final : public SystemLauncher
+{
+public:
+    QFuture<bool> openFolder(const QString &) override { return QtFuture::makeReadyFuture(false); }
+    QFuture<bool> openFile(const QString &) override { return QtFuture::makeReadyFuture(false); }
+    QFuture<bool> openUrl(const QUrl &) override { return QtFuture::makeReadyFuture(false); }
+};
+
 // The platform this build runs on.
 LaunchPlatform currentLaunchPlatform();
 

@@ -127,21 +127,10 @@ constexpr std::array<GuideCard, 16> guideCards{{
 constexpr QRgb barrierColor = 0x8A000000;
 constexpr QRgb cardTextGrey = 0xFF9CA3AF;
 
-QString cssColor(const QColor &color)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(QString::number(color.alphaF(), 'f', 3));
-}
-
 QLabel *glyphLabel(const char16_t *glyph, int size, QWidget *parent)
 {
-    auto *label = new QLabel(icons::glyph(QStringView(glyph)), parent);
-    label->setFont(icons::font(size));
+    QLabel *label = icons::label(QStringView(glyph), size, parent);
     label->setFixedSize(size + 2, size + 2);
-    label->setAlignment(Qt::AlignCenter);
     return label;
 }
 

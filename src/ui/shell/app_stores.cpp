@@ -7,36 +7,40 @@
 
 namespace qb {
 
+namespace {
+
+// The store, created (starting its load) the first time it is asked for.
+template <typename Store> Store &created(std::unique_ptr<Store> &store, StorageContext &context)
+{
+    if (!store)
+        store = std::make_unique<Store>(context);
+    return *store;
+}
+
+} // namespace
+
 AppStores::AppStores(StorageContext &context) : m_context(context) {}
 
 AppStores::~AppStores() = default;
 
 ThemeProvider &AppStores::theme()
 {
-    if (!m_theme)
-        m_theme = std::make_unique<ThemeProvider>(m_context);
-    return *m_theme;
+    return created(m_theme, m_context);
 }
 
 NoteProvider &AppStores::notes()
 {
-    if (!m_notes)
-        m_notes = std::make_unique<NoteProvider>(m_context);
-    return *m_notes;
+    return created(m_notes, m_context);
 }
 
 LocaleProvider &AppStores::locale()
 {
-    if (!m_locale)
-        m_locale = std::make_unique<LocaleProvider>(m_context);
-    return *m_locale;
+    return created(m_locale, m_context);
 }
 
 SettingsProvider &AppStores::settings()
 {
-    if (!m_settings)
-        m_settings = std::make_unique<SettingsProvider>(m_context);
-    return *m_settings;
+    return created(m_settings, m_context);
 }
 
 } // namespace qb

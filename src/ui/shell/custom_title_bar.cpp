@@ -19,15 +19,6 @@ namespace {
 
 constexpr QRgb closeRed = 0xFFFF5252;
 
-QString rgba(const QColor &color)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(QString::number(color.alphaF(), 'f', 3));
-}
-
 QColor withAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(alpha);
@@ -54,11 +45,9 @@ CustomTitleBar::CustomTitleBar(ThemeProvider &theme, LocaleProvider &locale, QWi
     row->setContentsMargins(12, 0, 4, 0);
     row->setSpacing(0);
 
-    m_symbol = new QLabel(icons::glyph(u"psychology"), this);
+    m_symbol = icons::label(u"psychology", 16, this);
     m_symbol->setObjectName(QStringLiteral("appSymbol"));
-    m_symbol->setFont(icons::font(16));
     m_symbol->setFixedSize(16, 16);
-    m_symbol->setAlignment(Qt::AlignCenter);
     row->addWidget(m_symbol);
     row->addWidget(fixedSpace(8, this));
 
@@ -155,7 +144,7 @@ void CustomTitleBar::refresh()
     m_badge->setStyleSheet(
         QStringLiteral("QLabel#zenBadge { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 4px; padding: 2px 6px; }")
-            .arg(rgba(accent), rgba(withAlpha(accent, 0.15)), rgba(withAlpha(accent, 0.30))));
+            .arg(cssColor(accent), cssColor(withAlpha(accent, 0.15)), cssColor(withAlpha(accent, 0.30))));
     m_badgeGap->setVisible(m_focusMode);
     m_badge->setVisible(m_focusMode);
 

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 
@@ -112,6 +113,14 @@ void paint(QPainter &painter, const QRectF &rect, QStringView name, const QColor
     painter.setPen(color);
     painter.drawText(rect, Qt::AlignCenter, text);
     painter.restore();
+}
+
+QLabel *label(QStringView name, int pixelSize, QWidget *parent)
+{
+    auto *label = new QLabel(glyph(name), parent);
+    label->setFont(font(pixelSize));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
 }
 
 QIcon icon(QStringView name, const QColor &color, int pixelSize)

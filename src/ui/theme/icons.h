@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringView>
 
+class QLabel;
 class QPainter;
+class QWidget;
 
 namespace qb::icons {
 
@@ -27,6 +29,9 @@ QString glyph(QStringView name);
 
 // Draws the named glyph centred in rect.
 void paint(QPainter &painter, const QRectF &rect, QStringView name, const QColor &color, int pixelSize);
+
+// A centred label showing the named glyph; its colour comes from the label's palette.
+QLabel *label(QStringView name, int pixelSize, QWidget *parent);
 
 // The glyph rendered as an icon (for menus and tool buttons).
 QIcon icon(QStringView name, const QColor &color, int pixelSize);

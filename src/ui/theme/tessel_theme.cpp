@@ -194,6 +194,15 @@ QString TesselTheme::ensureFontsLoaded()
     return family;
 }
 
+QString cssColor(const QColor &color)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(QString::number(color.alphaF(), 'f', 3));
+}
+
 QList<ThemeOptionColor> themeOptionColors()
 {
     return {

@@ -102,6 +102,9 @@ struct ThemeOptionColor
     quint32 color;
 };
 
+// A colour as a style-sheet rgba() value, alpha included.
+QString cssColor(const QColor &color);
+
 // The twelve accent colours, in the order the settings dialog offers them.
 QList<ThemeOptionColor> themeOptionColors();
 
