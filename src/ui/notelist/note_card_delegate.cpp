@@ -397,8 +397,15 @@ void NoteCardDelegate::paintText(QPainter &painter, const QRect &rect, const QSt
 {
     if (rect.width() <= 0 || text.isEmpty())
         return;
+    // Only what can show is laid out: a line of this width holds far fewer characters than
+    // this, and the matches found in the prefix (plus a term's length) are the same as in
+    // the whole text.
+    const qsizetype limit = qsizetype(maxLines) * (rect.width() / 2 + 8);
+    const bool cut = text.size() > limit;
+    const QString term = highlightTerm(m_query);
+    const QString prefix = cut ? text.left(limit + term.size()) : text;
     // Line feeds break lines in a text layout only as line separators (same length).
-    QString shown = text;
+    QString shown = cut ? text.left(limit) : text;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
     shown.replace(QLatin1Char('\t'), QLatin1Char(' '));
 
@@ -407,10 +414,10 @@ void NoteCardDelegate::paintText(QPainter &painter, const QRect &rect, const QSt
     highlight.setForeground(m_theme.dark ? QColor(Qt::white) : QColor(Qt::black));
     highlight.setBackground(rgba(m_theme.dark ? 0xFFB45309 : 0xFFFDE047));
     QList<QTextLayout::FormatRange> formats;
-    if (!highlightTerm(m_query).isEmpty()) {
-        for (const HighlightPiece &piece : highlightPieces(m_query, text)) {
-            if (piece.highlighted)
-                formats.append({int(piece.start), int(piece.length), highlight});
+    if (!term.isEmpty()) {
+        for (const HighlightPiece &piece : highlightPieces(m_query, prefix)) {
+            if (piece.highlighted && piece.start < shown.size())
+                formats.append({int(piece.start), int(std::min(piece.length, shown.size() - piece.start)), highlight});
         }
     }
     QFont shownFont = font;
@@ -439,7 +446,7 @@ void NoteCardDelegate::paintText(QPainter &painter, const QRect &rect, const QSt
     wrapped.endLayout();
     if (lines.isEmpty())
         return;
-    const bool overflow = lines.last().start + lines.last().length < shown.size();
+    const bool overflow = cut || lines.last().start + lines.last().length < shown.size();
 
     painter.setPen(color);
     const int top = rect.top() + (maxLines == 1 ? (rect.height() - metrics.height()) / 2 : 0);

@@ -391,6 +391,11 @@ void NoteListPanel::applyTheme(const ThemeData &theme)
     update();
 }
 
+void NoteListPanel::setMessageBar(MessageBar *bar)
+{
+    m_messageBar = bar;
+}
+
 void NoteListPanel::focusSearch()
 {
     m_search->lineEdit()->setFocus(Qt::ShortcutFocusReason);

@@ -37,7 +37,7 @@ public:
     // Moves the keyboard focus to the search field.
     void focusSearch();
     // Where the transient messages of the list's actions go (none: they are not shown).
-    void setMessageBar(MessageBar *bar) { m_messageBar = bar; }
+    void setMessageBar(MessageBar *bar);
 
     NoteListView *listView() const { return m_view; }
     NoteCardDelegate *cardDelegate() const { return m_delegate; }
