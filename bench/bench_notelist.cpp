@@ -209,6 +209,12 @@ void runListFigures(qb::bench::BenchContext &context)
         editTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     context.report("list_edit_10k_ms", median(editTimes));
+    // For reading the edit figure: the store's own view of the 10,000 notes, which every
+    // notification asks for once.
+    qsizetype listed = 0;
+    context.report("list_store_view_10k_ms", qb::bench::medianMs(edits, [&] { listed += notes.filteredNotes().size(); }));
+    if (listed == 0)
+        std::fprintf(stderr, "notelist: the view listed nothing\n");
 
     // Paging through cards never painted before.
     view->verticalScrollBar()->setValue(0);
@@ -295,10 +301,11 @@ int writeCollection(int argc, char *argv[])
         return 2;
     const QString dataDir = QString::fromLocal8Bit(argv[0]) + QStringLiteral("/data");
     QDir().mkpath(dataDir);
-    const QString generated = qb::bench::writeDocumentFile(dataDir + QStringLiteral("/generated"), noteCount);
+    const QString generated = qb::bench::writeDocumentFile(dataDir, noteCount);
     const QString target = dataDir + QStringLiteral("/quillbay_data.json");
     QFile::remove(target);
-    return !generated.isEmpty() && QFile::copy(generated, target) ? 0 : 1;
+    const bool copied = !generated.isEmpty() && QFile::rename(generated, target);
+    return copied ? 0 : 1;
 }
 
 const qb::bench::BenchCommand listedCommand(listedFlag, &firstCards);
@@ -362,13 +369,8 @@ void runStartup(qb::bench::BenchContext &context)
     context.report("startup_unavoidable_10k_ms", unavoidableMs);
 }
 
-void runNoteList(qb::bench::BenchContext &context)
-{
-    runListFigures(context);
-    runStartup(context);
-}
-
-const qb::bench::BenchGroup noteListGroup("notelist", &runNoteList);
+const qb::bench::BenchGroup noteListGroup("notelist", &runListFigures);
+const qb::bench::BenchGroup noteListStartupGroup("notelist_startup", &runStartup);
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qb {
 
@@ -235,13 +236,13 @@ CardLayout NoteCardDelegate::layoutCard(const QRect &itemRect, const Note &note,
     }
 
     if (!m_compact) {
-        const QFontMetrics metrics(m_tagFont);
+        const QFontMetricsF metrics(m_tagFont);
         int x = content.left();
         const int limit = showButtons ? buttonsLeft - tagGap : content.right() + 1;
         const int tagTop = rowTop + (buttonSize - tagHeight) / 2;
         for (const QString &tag : note.tags().mid(0, maxTags)) {
-            const int width =
-                std::min(tagMaxWidth, metrics.horizontalAdvance(QLatin1Char('#') + tag) + 2 * tagPadX);
+            const int width = std::min(
+                tagMaxWidth, int(std::ceil(metrics.horizontalAdvance(QLatin1Char('#') + tag))) + 1 + 2 * tagPadX);
             if (x + width > limit)
                 break;
             layout.tags.append({QRect(x, tagTop, width, tagHeight), tag});
@@ -356,7 +357,7 @@ void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
             painter->setPen(m_theme.primary);
             const QRect textRect = tag.rect.adjusted(tagPadX, 0, -tagPadX, 0);
             painter->drawText(textRect, Qt::AlignCenter,
-                              metrics.elidedText(QLatin1Char('#') + tag.tag, Qt::ElideRight, textRect.width()));
+                              metrics.elidedText(QLatin1Char('#') + tag.tag, Qt::ElideRight, textRect.width() + 1));
         }
     }
 

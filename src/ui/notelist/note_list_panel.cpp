@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -387,6 +388,13 @@ void NoteListPanel::applyTheme(const ThemeData &theme)
     m_emptyText->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(grey)));
     m_footerText->setFont(theme.bodySmall.font());
     m_footerText->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(grey)));
+    m_view->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px;"
+                       " margin: 0 1px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+            .arg(cssColor(rgba(dark ? 0xFF2E303A : 0xFFD1D5DB))));
     m_view->viewport()->update();
     update();
 }
