@@ -20,6 +20,7 @@ namespace qb {
 namespace {
 
 constexpr qreal cardRadius = 6;
+constexpr int hoverFadeMs = 150;
 constexpr int detailedGap = 6;
 constexpr int compactGap = 2;
 constexpr int detailedPadX = 12;
@@ -116,6 +117,36 @@ void NoteCardDelegate::setHover(const QString &id, const QPoint &pos)
 {
     m_hoveredId = id;
     m_hoverPos = pos;
+}
+
+void NoteCardDelegate::startHoverFade(const QString &id, bool towardsHovered)
+{
+    if (id.isEmpty())
+        return;
+    Fade fade;
+    fade.from = hoverAmount(id);
+    fade.to = towardsHovered ? 1 : 0;
+    fade.clock.start();
+    m_fades.insert(id, fade);
+}
+
+bool NoteCardDelegate::isFading() const
+{
+    // Finished fades of cards that were not painted meanwhile end here.
+    m_fades.removeIf([](const auto &entry) { return entry.value().clock.elapsed() >= hoverFadeMs; });
+    return !m_fades.isEmpty();
+}
+
+qreal NoteCardDelegate::hoverAmount(const QString &id) const
+{
+    const auto found = m_fades.constFind(id);
+    if (found == m_fades.cend())
+        return id == m_hoveredId ? 1 : 0;
+    const qreal progress = std::min<qreal>(1, qreal(found->clock.elapsed()) / hoverFadeMs);
+    const qreal value = found->from + (found->to - found->from) * progress;
+    if (progress >= 1)
+        m_fades.erase(found);
+    return value;
 }
 
 int NoteCardDelegate::cardHeight() const
@@ -316,9 +347,13 @@ void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         background = selectedBackground(m_theme);
         border = m_theme.primary;
         borderWidth = 1.5;
-    } else if (hovered) {
-        background = withAlpha(m_theme.primary, dark ? 0.08 : 0.05);
-        border = withAlpha(m_theme.primary, 0.35);
+    } else if (const qreal amount = hoverAmount(note.id()); amount > 0) {
+        // Between the plain and the hovered look while the 150 ms fade runs.
+        const QColor hoverBorder = withAlpha(m_theme.primary, 0.35);
+        background = withAlpha(m_theme.primary, (dark ? 0.08 : 0.05) * amount);
+        const auto mix = [amount](int a, int b) { return int(a + (b - a) * amount); };
+        border = QColor(mix(border.red(), hoverBorder.red()), mix(border.green(), hoverBorder.green()),
+                        mix(border.blue(), hoverBorder.blue()), mix(border.alpha(), hoverBorder.alpha()));
     }
     const qreal inset = borderWidth / 2;
     const QRectF box = QRectF(layout.card).adjusted(inset, inset, -inset, -inset);
@@ -329,6 +364,13 @@ void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setPen(QPen(border, borderWidth));
     painter->drawPath(path);
 
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+        // Keyboard focus: a ring just inside the card, visible on every background.
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(layout.card).adjusted(2.5, 2.5, -2.5, -2.5), cardRadius - 2, cardRadius - 2);
+        painter->setPen(QPen(withAlpha(m_theme.primary, 0.6), 1, Qt::DotLine));
+        painter->drawPath(ring);
+    }
     if (!layout.handle.isEmpty())
         icons::paint(*painter, layout.handle, u"drag_indicator_rounded", rgba(dark ? 0xFF8E96A4 : 0xFF5A6270), 16);
     if (!layout.pin.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "ui/theme/tessel_theme.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QPixmap>
@@ -97,6 +98,10 @@ public:
     // The card under the pointer (empty: none) and the pointer in viewport coordinates.
     void setHover(const QString &id, const QPoint &pos);
     const QString &hoveredId() const { return m_hoveredId; }
+    // Starts the 150 ms fade of a card's hover look towards hovered or not.
+    void startHoverFade(const QString &id, bool towardsHovered);
+    // Whether a fade is still running (the view repaints until none is).
+    bool isFading() const;
     // The card being dragged away, drawn at 35 % opacity (empty: none).
     void setDraggedId(const QString &id) { m_draggedId = id; }
     const QString &draggedId() const { return m_draggedId; }
@@ -118,6 +123,16 @@ public:
                    const QModelIndex &index) override;
 
 private:
+    struct Fade
+    {
+        qreal from = 0;
+        qreal to = 1;
+        QElapsedTimer clock;
+    };
+
+    // How far the card shows its hover look, 0..1.
+    qreal hoverAmount(const QString &id) const;
+
     struct CachedSnippet
     {
         QString content;
@@ -140,6 +155,7 @@ private:
     QFont m_snippetFont;
     QFont m_tagFont;
     mutable QHash<QString, CachedSnippet> m_snippets;
+    mutable QHash<QString, Fade> m_fades;
 };
 
 } // namespace qb

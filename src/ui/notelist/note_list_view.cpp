@@ -38,6 +38,13 @@ NoteListView::NoteListView(NoteListModel &model, NoteCardDelegate &delegate, QWi
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
+    // Repaints while the hover looks fade; stops when none is left.
+    m_fadeTimer.setInterval(16);
+    connect(&m_fadeTimer, &QTimer::timeout, this, [this] {
+        viewport()->update();
+        if (!m_delegate.isFading())
+            m_fadeTimer.stop();
+    });
     m_dragRunner = [](QDrag &drag) { drag.exec(Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, Qt::MoveAction); };
 }
 
@@ -55,6 +62,12 @@ void NoteListView::updateHover(const QPoint &pos)
     const QString id = index.isValid() ? index.data(NoteListModel::IdRole).toString() : QString();
     const QPersistentModelIndex previous = m_hoverIndex;
     m_hoverIndex = index;
+    if (id != m_delegate.hoveredId()) {
+        m_delegate.startHoverFade(m_delegate.hoveredId(), false);
+        m_delegate.startHoverFade(id, true);
+        if (!m_fadeTimer.isActive())
+            m_fadeTimer.start();
+    }
     m_delegate.setHover(id, pos);
     if (previous.isValid() && previous != index)
         viewport()->update(visualRect(previous));
@@ -171,6 +184,9 @@ void NoteListView::leaveEvent(QEvent *event)
     if (m_reorder)
         return;
     const QPersistentModelIndex previous = std::exchange(m_hoverIndex, QPersistentModelIndex());
+    m_delegate.startHoverFade(m_delegate.hoveredId(), false);
+    if (!m_fadeTimer.isActive())
+        m_fadeTimer.start();
     m_delegate.setHover({}, {});
     if (previous.isValid())
         viewport()->update(visualRect(previous));

@@ -4,6 +4,7 @@
 
 #include <QListView>
 #include <QPersistentModelIndex>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -74,6 +75,7 @@ private:
     QPersistentModelIndex m_hoverIndex;
     bool m_reorder = false;
     int m_reorderGap = -1;
+    QTimer m_fadeTimer;
 };
 
 } // namespace qb
