@@ -277,6 +277,10 @@ int firstCards(int argc, char *argv[])
     if (!view)
         return 3;
     FirstPaintProbe probe(view->viewport(), startNs, [view] { return view->model()->rowCount() > 0; });
+    // For reading the figure by hand: when the note store has applied its load.
+    QObject::connect(&app.stores().notes(), &qb::NoteProvider::ready, [startNs] {
+        std::printf("notes_ready_ms %.3f\n", double(steadyNowNs() - startNs) / 1e6);
+    });
     app.start();
     return QApplication::exec();
 }

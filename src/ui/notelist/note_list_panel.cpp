@@ -23,6 +23,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -355,6 +356,9 @@ NoteListPanel::NoteListPanel(AppStores &stores, QWidget *parent) : QWidget(paren
     applyTheme(m_theme);
     _applyCardStyle();
     _retranslate();
+    // While the notes load, the interface thread is free to load the card fonts.
+    if (!notes.isLoaded())
+        QTimer::singleShot(0, this, [this] { m_delegate->warmUpFonts(); });
 }
 
 void NoteListPanel::applyTheme(const ThemeData &theme)
