@@ -941,7 +941,7 @@ QFuture<void> NoteProvider::emptyTrash()
 QFuture<void> NoteProvider::createFolder(const QString &name, quint32 colorValue, const QString &iconName,
                                          bool isProtected, const QString &password)
 {
-    int orderIndex = 0;
+    qint64 orderIndex = 0;
     for (const Folder &folder : std::as_const(m_folders)) {
         if (!folder.isDeleted())
             orderIndex = std::max(orderIndex, folder.orderIndex() + 1);
