@@ -1012,7 +1012,7 @@ QFuture<bool> NoteProvider::createFolder(const QString &name, quint32 colorValue
 {
     return _whenIdle<bool>([=, this]() -> QFuture<bool> {
         const auto apply = [=, this](const std::optional<QString> &digest) {
-            int orderIndex = 0;
+            qint64 orderIndex = 0;
             for (const Folder &folder : std::as_const(m_folders)) {
                 if (!folder.isDeleted())
                     orderIndex = std::max(orderIndex, folder.orderIndex() + 1);
