@@ -431,7 +431,8 @@ void TestNoteProvider::allNotesTrashedSelectsFirstOfList()
     Harness h(document);
     QVERIFY(h.store->filteredNotes().isEmpty());
     QCOMPARE(h.store->selectedNoteId(), QStringLiteral("a"));
-    QCOMPARE(QDir(h.fixture.portableDir() + QStringLiteral("/backups")).entryList(QDir::Files).size(), 1);
+    // The day's backup follows ready().
+    QTRY_COMPARE(QDir(h.fixture.portableDir() + QStringLiteral("/backups")).entryList(QDir::Files).size(), 1);
 }
 
 void TestNoteProvider::legacyPlainPasswordIsReplacedByDigest()
