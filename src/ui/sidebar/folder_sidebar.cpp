@@ -3,6 +3,7 @@
 #include "core/state/locale_provider.h"
 #include "core/state/note_provider.h"
 #include "core/state/theme_provider.h"
+#include "ui/components/dialog_backdrop.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/tessel_icon_button.h"
 #include "ui/dialogs/confirm_dialog.h"
@@ -458,7 +459,7 @@ void FolderSidebar::_openDialog(QDialog *dialog)
         return;
     }
     m_dialog = dialog;
-    dialog->open();
+    DialogBackdrop::open(dialog, m_theme.dialogRadius);
 }
 
 void FolderSidebar::_showMessage(const QString &text)
