@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -298,16 +299,30 @@ void FolderSidebar::_rebuild()
     LocaleProvider &locale = m_stores.locale();
     const quint32 accent = m_theme.primary.rgba();
 
-    const QList<Note> live = store.notes();
+    // One pass over the store's own list, without copying it: a note is in the trash when
+    // it is deleted or its folder is.
+    QSet<QString> trashedFolders;
+    for (const Folder &folder : store.allFolders()) {
+        if (folder.isDeleted())
+            trashedFolders.insert(folder.id());
+    }
     QHash<QString, int> perFolder;
+    perFolder.reserve(store.allFolders().size());
+    int live = 0;
     int favorites = 0;
-    for (const Note &note : live) {
+    int trashed = 0;
+    for (const Note &note : store.allNotes()) {
+        if (note.isDeleted() || (!trashedFolders.isEmpty() && trashedFolders.contains(note.folderId()))) {
+            ++trashed;
+            continue;
+        }
+        ++live;
         ++perFolder[note.folderId()];
         if (note.isFavorite())
             ++favorites;
     }
     const QString &selected = store.selectedFolderId();
-    navItem(allView)->setData(int(live.size()), selected == allView, locale.allNotes(), accent);
+    navItem(allView)->setData(live, selected == allView, locale.allNotes(), accent);
     navItem(favoritesView)->setData(favorites, selected == favoritesView, locale.favorites(), accent);
     navItem(trashView)->setData(int(store.trashNotes().size()), selected == trashView, locale.trashBin(),
                                 accent);
@@ -317,17 +332,29 @@ void FolderSidebar::_rebuild()
     const QList<Folder> folders = store.folders();
     QStringList order;
     order.reserve(folders.size());
+    for (const Folder &folder : folders)
+        order.append(folder.id());
+    // Only a protected folder can be locked; the store's lookup is skipped for the rest.
+    const auto update = [&](FolderTile *tile, int index) {
+        const Folder &folder = folders.at(index);
+        tile->setData(index, folder, perFolder.value(folder.id()), selected == folder.id(),
+                      folder.isProtected() && store.isFolderLocked(folder.id()));
+    };
+    if (order == m_order) {
+        // The usual notification: the same folders in the same order.
+        for (int i = 0; i < folders.size(); ++i)
+            update(m_tiles.value(order.at(i)), i);
+        return;
+    }
+
     QHash<QString, FolderTile *> kept;
     kept.reserve(folders.size());
     for (int i = 0; i < folders.size(); ++i) {
-        const Folder &folder = folders.at(i);
-        FolderTile *tile = m_tiles.take(folder.id());
+        FolderTile *tile = m_tiles.take(order.at(i));
         if (!tile)
             tile = _createTile();
-        kept.insert(folder.id(), tile);
-        order.append(folder.id());
-        tile->setData(i, folder, perFolder.value(folder.id()), selected == folder.id(),
-                      store.isFolderLocked(folder.id()));
+        kept.insert(order.at(i), tile);
+        update(tile, i);
     }
     for (FolderTile *gone : std::as_const(m_tiles)) {
         m_listLayout->removeWidget(gone);
@@ -335,8 +362,6 @@ void FolderSidebar::_rebuild()
         gone->deleteLater();
     }
     m_tiles = kept;
-    if (order == m_order)
-        return;
     m_order = order;
     QWidget *previous = m_addButton;
     for (int i = 0; i < order.size(); ++i) {

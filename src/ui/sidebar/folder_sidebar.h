@@ -3,13 +3,13 @@
 #include "core/model/folder.h"
 #include "ui/theme/tessel_theme.h"
 
+#include <QDialog>
 #include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
-class QDialog;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
