@@ -52,7 +52,7 @@ public:
     {
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
+        setFocusPolicy(Qt::TabFocus);
         setFixedSize(iconButtonSize, iconButtonSize);
         setAccessibleName(QStringLiteral("Icon: %1").arg(iconName));
     }
@@ -104,7 +104,7 @@ public:
     {
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
+        setFocusPolicy(Qt::TabFocus);
         setFixedSize(colorCircle + 2 * colorMargin, colorCircle + 2 * colorMargin);
         setAccessibleName(QStringLiteral("Colour: %1").arg(name));
     }
@@ -161,7 +161,7 @@ public:
     {
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
+        setFocusPolicy(Qt::TabFocus);
         setFixedSize(38, 22);
     }
 

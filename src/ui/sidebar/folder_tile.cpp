@@ -302,6 +302,7 @@ void FolderTile::startReorderDrag()
     drag->setHotSpot(m_pressPos);
     setCursor(Qt::ClosedHandCursor);
     drag->exec(Qt::MoveAction);
+    syncHoverWithCursor();
 }
 
 } // namespace qb

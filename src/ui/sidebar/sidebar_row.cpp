@@ -3,6 +3,7 @@
 #include "core/state/note_provider.h"
 #include "ui/components/note_mime.h"
 
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -152,6 +153,18 @@ void SidebarRow::setDragOver(bool dragOver)
     m_dragOver = dragOver;
     stateChanged();
     update();
+}
+
+void SidebarRow::syncHoverWithCursor()
+{
+    setHovered(isVisible() && isActiveWindow() && rect().contains(mapFromGlobal(QCursor::pos())));
+}
+
+void SidebarRow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        setHovered(false);
 }
 
 void SidebarRow::enterEvent(QEnterEvent *event)

@@ -62,6 +62,10 @@ protected:
     const ThemeData &theme() const { return m_theme; }
     NoteProvider &notes() const { return m_notes; }
 
+    // Hover as the pointer says now: no leave event arrives while a drag or a dialog holds it.
+    void syncHoverWithCursor();
+
+    void changeEvent(QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
