@@ -103,6 +103,12 @@ void Main3ColumnScreen::applyTheme(const ThemeData &theme)
 void Main3ColumnScreen::trigger(AppIntent intent)
 {
     NoteProvider &notes = m_stores.notes();
+    // Commands that change notes or folders wait until the collection has been loaded.
+    const bool changesData = intent == AppIntent::createNote || intent == AppIntent::createFolder ||
+                             intent == AppIntent::toggleFavorite || intent == AppIntent::togglePin ||
+                             intent == AppIntent::deleteNote;
+    if (changesData && !notes.isLoaded())
+        return;
     switch (intent) {
     case AppIntent::openCommandPalette:
         _showCommandPalette();
