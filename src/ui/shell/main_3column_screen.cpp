@@ -216,6 +216,7 @@ void Main3ColumnScreen::_showSettingsDialog()
 
 void Main3ColumnScreen::_showCreateFolderDialog()
 {
+    m_sidebar->showCreateFolderDialog();
     Q_EMIT createFolderDialogRequested();
 }
 
