@@ -11,6 +11,7 @@
 #include "ui/editor/editor_header.h"
 #include "ui/editor/editor_status_bar.h"
 #include "ui/editor/formatting_toolbar.h"
+#include "ui/editor/line_spaced_layout.h"
 #include "ui/editor/markdown_preview.h"
 #include "ui/editor/trash_banner.h"
 #include "ui/shell/app_stores.h"
@@ -50,6 +51,8 @@ QFont bodyFont()
     font.setPixelSize(bodyFontPixelSize);
     return font;
 }
+
+constexpr qreal bodyLineHeight = 1.6;
 
 // The field's whole text as the note stores it: blocks joined by line feeds, every other
 // character (non-breaking spaces included) as typed.
@@ -144,6 +147,9 @@ NoteEditorBody::~NoteEditorBody()
 void NoteEditorBody::_buildTextEditor()
 {
     m_body = new QPlainTextEdit(m_bodyStack);
+    auto *document = new QTextDocument(m_body);
+    document->setDocumentLayout(new LineSpacedLayout(document, bodyLineHeight * bodyFontPixelSize));
+    m_body->setDocument(document);
     m_body->setObjectName(QStringLiteral("bodyField"));
     m_body->setFrameShape(QFrame::NoFrame);
     m_body->setFont(bodyFont());
