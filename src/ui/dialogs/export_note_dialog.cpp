@@ -25,7 +25,8 @@ class ChoiceTile : public QAbstractButton
 public:
     ChoiceTile(const ThemeData &theme, const QString &glyph, QColor iconColor, const QString &title,
                const QString &subtitle, QWidget *parent)
-        : QAbstractButton(parent), m_theme(theme), m_glyph(glyph), m_iconColor(iconColor), m_subtitle(subtitle)
+        : QAbstractButton(parent), m_theme(theme), m_glyph(glyph), m_iconColor(iconColor),
+          m_subtitle(subtitle)
     {
         setText(title);
         setAccessibleName(title);
@@ -58,11 +59,13 @@ protected:
         const int textLeft = 60;
         painter.setPen(m_theme.textPrimary);
         painter.setFont(m_theme.titleMedium.font());
-        painter.drawText(QRect(textLeft, 10, width() - textLeft - 12, 22), Qt::AlignLeft | Qt::AlignVCenter, text());
+        painter.drawText(QRect(textLeft, 10, width() - textLeft - 12, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                         text());
         painter.setPen(m_theme.textTertiary);
         painter.setFont(m_theme.bodySmall.font());
-        painter.drawText(QRect(textLeft, 32, width() - textLeft - 12, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(m_subtitle, Qt::ElideRight, width() - textLeft - 12));
+        painter.drawText(
+            QRect(textLeft, 32, width() - textLeft - 12, 18), Qt::AlignLeft | Qt::AlignVCenter,
+            painter.fontMetrics().elidedText(m_subtitle, Qt::ElideRight, width() - textLeft - 12));
     }
 
 private:
@@ -122,8 +125,8 @@ ExportNoteDialog::ExportNoteDialog(const ThemeProvider &theme, LocaleProvider &l
          locale.exportMdSubtitle(), QStringLiteral("md")},
         {"exportTxtChoice", u"text_snippet_outlined", QColor::fromRgba(0xFF10B981),
          QStringLiteral("Plain Text (.txt)"), locale.exportTxtSubtitle(), QStringLiteral("txt")},
-        {"exportHtmlChoice", u"html_rounded", QColor::fromRgba(0xFFF59E0B), QStringLiteral("Standalone HTML (.html)"),
-         locale.exportHtmlSubtitle(), QStringLiteral("html")},
+        {"exportHtmlChoice", u"html_rounded", QColor::fromRgba(0xFFF59E0B),
+         QStringLiteral("Standalone HTML (.html)"), locale.exportHtmlSubtitle(), QStringLiteral("html")},
     };
     for (const Choice &choice : choices) {
         auto *tile = new ChoiceTile(data, QString::fromUtf16(choice.glyph), choice.color, choice.title,
@@ -138,7 +141,8 @@ ExportNoteDialog::ExportNoteDialog(const ThemeProvider &theme, LocaleProvider &l
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *cancel = new QPushButton(locale.choose(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), this);
+    auto *cancel =
+        new QPushButton(locale.choose(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), this);
     cancel->setObjectName(QStringLiteral("exportCancelButton"));
     cancel->setAccessibleName(cancel->text());
     cancel->setCursor(Qt::PointingHandCursor);

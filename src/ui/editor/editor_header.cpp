@@ -57,7 +57,8 @@ protected:
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(box, 5, 5);
         }
-        icons::paint(painter, QRectF(rect()), m_glyph, isChecked() ? m_accent : QColor::fromRgba(greyIcon), 16);
+        icons::paint(painter, QRectF(rect()), m_glyph, isChecked() ? m_accent : QColor::fromRgba(greyIcon),
+                     16);
     }
 
 private:
@@ -154,8 +155,9 @@ EditorHeader::EditorHeader(AppStores &stores, QWidget *parent) : QWidget(parent)
                  QStringLiteral("Duplicate Note (メモを複製)"), &EditorHeader::duplicateRequested);
     _buildAction(QStringLiteral("exportNoteButton"), QStringLiteral("ios_share_rounded"),
                  QStringLiteral("Export Note (.md / .txt / .html)"), &EditorHeader::exportRequested);
-    m_favoriteButton = _buildAction(QStringLiteral("favoriteNoteButton"), QStringLiteral("star_outline_rounded"),
-                                    QStringLiteral("Favorite"), &EditorHeader::favoriteRequested);
+    m_favoriteButton =
+        _buildAction(QStringLiteral("favoriteNoteButton"), QStringLiteral("star_outline_rounded"),
+                     QStringLiteral("Favorite"), &EditorHeader::favoriteRequested);
     m_pinButton = _buildAction(QStringLiteral("pinNoteButton"), QStringLiteral("push_pin_outlined"),
                                QStringLiteral("Pin"), &EditorHeader::pinRequested);
     m_delete = _buildAction(QStringLiteral("deleteNoteButton"), QStringLiteral("delete_outline_rounded"),
@@ -163,8 +165,8 @@ EditorHeader::EditorHeader(AppStores &stores, QWidget *parent) : QWidget(parent)
     retranslate();
 }
 
-TesselIconButton *EditorHeader::_buildAction(const QString &name, const QString &glyph, const QString &tooltip,
-                                             void (EditorHeader::*signal)())
+TesselIconButton *EditorHeader::_buildAction(const QString &name, const QString &glyph,
+                                             const QString &tooltip, void (EditorHeader::*signal)())
 {
     auto *button = new TesselIconButton(m_stores.theme(), glyph, actionIconSize, m_actions);
     button->setObjectName(name);
@@ -200,8 +202,9 @@ void EditorHeader::_updateFolders(const Note &note)
         const QSignalBlocker blocker(m_folderSelector);
         m_folderSelector->clear();
         for (const Folder &folder : folders) {
-            m_folderSelector->addItem(icons::icon(folder.iconName(), QColor::fromRgba(folder.colorValue()), 16),
-                                      folder.name(), folder.id());
+            m_folderSelector->addItem(
+                icons::icon(folder.iconName(), QColor::fromRgba(folder.colorValue()), 16), folder.name(),
+                folder.id());
         }
         m_shownFolders = folders;
     }
@@ -222,9 +225,11 @@ void EditorHeader::_updateActionColors()
 {
     m_copy->setColor(m_theme.primary);
     m_delete->setColor(QColor::fromRgba(red));
-    m_favoriteButton->setGlyph(m_favorite ? QStringLiteral("star_rounded") : QStringLiteral("star_outline_rounded"));
+    m_favoriteButton->setGlyph(m_favorite ? QStringLiteral("star_rounded")
+                                          : QStringLiteral("star_outline_rounded"));
     m_favoriteButton->setColor(m_favorite ? std::optional(QColor::fromRgba(amber)) : std::nullopt);
-    m_pinButton->setGlyph(m_pinned ? QStringLiteral("push_pin_rounded") : QStringLiteral("push_pin_outlined"));
+    m_pinButton->setGlyph(m_pinned ? QStringLiteral("push_pin_rounded")
+                                   : QStringLiteral("push_pin_outlined"));
     m_pinButton->setColor(m_pinned ? std::optional(m_theme.primary) : std::nullopt);
 }
 
@@ -242,14 +247,16 @@ void EditorHeader::applyTheme(const ThemeData &theme)
     m_folderIcon->setPalette(palette);
     QColor chipRed = QColor::fromRgba(red);
     m_trashChip->setStyleSheet(
-        QStringLiteral("#trashChip { background: %1; border-radius: 6px; } QLabel { color: %2; font-size: 12px; }")
+        QStringLiteral(
+            "#trashChip { background: %1; border-radius: 6px; } QLabel { color: %2; font-size: 12px; }")
             .arg(cssColor(QColor(chipRed.red(), chipRed.green(), chipRed.blue(), 30)), cssColor(chipRed)));
     m_folderSelector->setFont(theme.bodyMedium.font());
     m_folderSelector->setStyleSheet(
         QStringLiteral("QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: 6px; "
                        "padding: 3px 8px; } QComboBox:focus { border-color: %4; } "
                        "QComboBox::drop-down { border: none; width: 16px; }")
-            .arg(cssColor(theme.card), cssColor(theme.textPrimary), cssColor(theme.border), cssColor(theme.primary)));
+            .arg(cssColor(theme.card), cssColor(theme.textPrimary), cssColor(theme.border),
+                 cssColor(theme.primary)));
     _updateActionColors();
 }
 

@@ -122,7 +122,8 @@ void EditorStatusBar::refreshSaveStatus()
         dot = QColor::fromRgba(savedGreen);
         break;
     case AutoSaveStatus::failed:
-        text = m_locale.choose(QStringLiteral("Not saved \u2014 retrying"), QStringLiteral("未保存 \u2014 再試行中"));
+        text = m_locale.choose(QStringLiteral("Not saved \u2014 retrying"),
+                               QStringLiteral("未保存 \u2014 再試行中"));
         dot = QColor::fromRgba(failedRed);
         tooltip = QString(); // LASTSAVEERROR
         break;

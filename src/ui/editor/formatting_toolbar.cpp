@@ -75,7 +75,8 @@ FormattingToolbar::FormattingToolbar(ThemeProvider &theme, NoteEditorBody &edito
     TesselIconButton *link =
         addButton(u"linkButton", u"add_link_rounded", u"Insert / Embed Link (Web/File/Folder)");
     connect(link, &TesselIconButton::clicked, &editor, &NoteEditorBody::insertLink);
-    TesselIconButton *image = addButton(u"imageButton", u"add_photo_alternate_outlined", u"Insert Screenshot / Image");
+    TesselIconButton *image =
+        addButton(u"imageButton", u"add_photo_alternate_outlined", u"Insert Screenshot / Image");
     connect(image, &TesselIconButton::clicked, &editor, &NoteEditorBody::insertImage);
     m_accentButtons = {link, image};
     layout->addStretch();

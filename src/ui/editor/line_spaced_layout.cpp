@@ -10,8 +10,7 @@ namespace qb {
 
 LineSpacedLayout::LineSpacedLayout(QTextDocument *document, qreal lineHeight)
     : QPlainTextDocumentLayout(document), m_lineHeight(lineHeight)
-{
-}
+{}
 
 QRectF LineSpacedLayout::blockBoundingRect(const QTextBlock &block) const
 {
@@ -33,7 +32,8 @@ QRectF LineSpacedLayout::blockBoundingRect(const QTextBlock &block) const
     // The space below the last line belongs to the block too.
     const QTextLine last = layout->lineAt(layout->lineCount() - 1);
     const qreal bottom = last.y() + (last.height() + std::max(last.height(), m_lineHeight)) / 2;
-    rect.setHeight(std::max(rect.height(), bottom + (block.next().isValid() ? 0 : document()->documentMargin())));
+    rect.setHeight(
+        std::max(rect.height(), bottom + (block.next().isValid() ? 0 : document()->documentMargin())));
     return rect;
 }
 

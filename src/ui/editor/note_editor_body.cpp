@@ -118,7 +118,8 @@ NoteEditorBody::NoteEditorBody(AppStores &stores, const Note &note, const ThemeD
 
     connect(m_title, &QLineEdit::textChanged, this, &NoteEditorBody::_onTitleEdited);
     connect(m_trashBanner, &TrashBanner::restoreRequested, this, &NoteEditorBody::_restoreNote);
-    connect(m_trashBanner, &TrashBanner::deletePermanentlyRequested, this, &NoteEditorBody::_deletePermanently);
+    connect(m_trashBanner, &TrashBanner::deletePermanentlyRequested, this,
+            &NoteEditorBody::_deletePermanently);
     connect(m_header, &EditorHeader::folderChosen, this,
             [this](const QString &folderId) { m_stores.notes().updateNoteFolder(m_note.id(), folderId); });
     connect(m_header, &EditorHeader::viewModeChosen, this, &NoteEditorBody::setViewMode);
@@ -127,7 +128,8 @@ NoteEditorBody::NoteEditorBody(AppStores &stores, const Note &note, const ThemeD
     connect(m_header, &EditorHeader::exportRequested, this, &NoteEditorBody::showExportNoteDialog);
     connect(m_header, &EditorHeader::favoriteRequested, this,
             [this] { m_stores.notes().toggleNoteFavorite(m_note.id()); });
-    connect(m_header, &EditorHeader::pinRequested, this, [this] { m_stores.notes().toggleNotePin(m_note.id()); });
+    connect(m_header, &EditorHeader::pinRequested, this,
+            [this] { m_stores.notes().toggleNotePin(m_note.id()); });
     connect(m_header, &EditorHeader::deleteRequested, this, &NoteEditorBody::_deleteNote);
 
     setTabOrder(m_title, m_body);
@@ -192,7 +194,8 @@ void NoteEditorBody::setNote(const Note &note)
 
 void NoteEditorBody::_replaceBodyText(const QString &text)
 {
-    const QTextCursor before = m_body->textCursor();
+    const int anchor = m_body->textCursor().anchor();
+    const int position = m_body->textCursor().position();
     const int scroll = m_body->verticalScrollBar()->value();
     m_applyingStoreText = true;
     m_body->setPlainText(text);
@@ -201,8 +204,8 @@ void NoteEditorBody::_replaceBodyText(const QString &text)
     if (m_body->hasFocus()) {
         const int length = int(text.size());
         QTextCursor caret(m_body->document());
-        caret.setPosition(std::min(before.anchor(), length));
-        caret.setPosition(std::min(before.position(), length), QTextCursor::KeepAnchor);
+        caret.setPosition(std::min(anchor, length));
+        caret.setPosition(std::min(position, length), QTextCursor::KeepAnchor);
         m_body->setTextCursor(caret);
         m_body->verticalScrollBar()->setValue(scroll);
     } else {
@@ -324,8 +327,9 @@ void NoteEditorBody::_insertLinkResult(int start, int end, const QString &result
 
 void NoteEditorBody::insertImage()
 {
-    const std::optional<QString> path = m_stores.context().dialogs().openFile(
-        QStringLiteral("Select Screenshot or Image"), QStringLiteral("Images (*.bmp,*.gif,*.jpeg,*.jpg,*.png)"));
+    const std::optional<QString> path =
+        m_stores.context().dialogs().openFile(QStringLiteral("Select Screenshot or Image"),
+                                              QStringLiteral("Images (*.bmp,*.gif,*.jpeg,*.jpg,*.png)"));
     if (!path || path->isEmpty())
         return;
     // MediaService::saveImageFile copies *path into the media folder here; the copy's path
@@ -344,7 +348,8 @@ void NoteEditorBody::_copyNoteContent()
     if (text.isEmpty())
         return;
     QGuiApplication::clipboard()->setText(text);
-    _showMessage(QStringLiteral("📋 Copied note content to clipboard (メモ本文をコピーしました)"), shortMessage);
+    _showMessage(QStringLiteral("📋 Copied note content to clipboard (メモ本文をコピーしました)"),
+                 shortMessage);
 }
 
 void NoteEditorBody::_duplicateNote()
@@ -362,8 +367,9 @@ void NoteEditorBody::_deleteNote()
     if (!m_messageBar)
         return;
     m_messageBar->clear();
-    m_messageBar->showMessage(u'"' + title + QStringLiteral("\" moved to Trash"), QStringLiteral("Undo"),
-                              [&notes, id] { notes.restoreNote(id); }, normalMessage);
+    m_messageBar->showMessage(
+        u'"' + title + QStringLiteral("\" moved to Trash"), QStringLiteral("Undo"),
+        [&notes, id] { notes.restoreNote(id); }, normalMessage);
 }
 
 void NoteEditorBody::_restoreNote()
@@ -395,8 +401,9 @@ void NoteEditorBody::_exportAs(const QString &format)
                 return;
             if (result.outcome == NoteExportResult::Outcome::written && self) {
                 bar->clear();
-                bar->showMessage(QStringLiteral("Exported %1 note to %2").arg(formatName(format), result.path),
-                                 normalMessage);
+                bar->showMessage(
+                    QStringLiteral("Exported %1 note to %2").arg(formatName(format), result.path),
+                    normalMessage);
             } else if (result.outcome == NoteExportResult::Outcome::failed) {
                 // The user must know no file was written, whichever note is shown now.
                 bar->clear();
@@ -416,8 +423,10 @@ void NoteEditorBody::_showMessage(const QString &text, std::chrono::milliseconds
 void NoteEditorBody::retranslate()
 {
     m_body->setPlaceholderText(m_stores.locale().noteContentHint());
-    m_title->setAccessibleName(m_stores.locale().choose(QStringLiteral("Note title"), QStringLiteral("メモのタイトル")));
-    m_body->setAccessibleName(m_stores.locale().choose(QStringLiteral("Note body"), QStringLiteral("メモ本文")));
+    m_title->setAccessibleName(
+        m_stores.locale().choose(QStringLiteral("Note title"), QStringLiteral("メモのタイトル")));
+    m_body->setAccessibleName(
+        m_stores.locale().choose(QStringLiteral("Note body"), QStringLiteral("メモ本文")));
     m_trashBanner->retranslate();
     m_header->retranslate();
     m_statusBar->refreshSaveStatus();
@@ -430,7 +439,8 @@ void NoteEditorBody::applyTheme(const ThemeData &theme)
     titleFont.setPixelSize(titleFontPixelSize);
     titleFont.setWeight(QFont::Bold);
     m_title->setFont(titleFont);
-    const QString selection = cssColor(QColor(theme.primary.red(), theme.primary.green(), theme.primary.blue(), 90));
+    const QString selection =
+        cssColor(QColor(theme.primary.red(), theme.primary.green(), theme.primary.blue(), 90));
     m_title->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; "
                                           "selection-background-color: %2; }")
                                .arg(cssColor(theme.textPrimary), selection));

@@ -79,9 +79,10 @@ void NoteEditorPanel::_rebuild()
         return;
     }
     if (m_body) {
-        // The old editor may be running the handler that changed the selection.
+        // The old editor may be running the handler that changed the selection: it leaves
+        // the column now and is deleted once that handler has returned.
         m_body->hide();
-        m_body->disconnect(this);
+        m_body->setParent(nullptr);
         m_body->deleteLater();
         m_body = nullptr;
     }

@@ -61,15 +61,17 @@ void TrashBanner::applyTheme(const ThemeData &theme)
     m_icon->setPalette(palette);
     m_text->setPalette(palette);
     m_text->setFont(theme.bodyMedium.font());
-    const QString base = QStringLiteral("QPushButton { border-radius: 6px; padding: 5px 12px; font-size: 12px; "
-                                        "font-weight: 600; %1 }"
-                                        "QPushButton:focus { outline: none; border: 2px solid %2; }");
-    m_restore->setStyleSheet(
-        base.arg(QStringLiteral("background: %1; color: white; border: none;").arg(cssColor(QColor::fromRgba(green))),
-                 cssColor(theme.primary)));
-    m_deletePermanently->setStyleSheet(base.arg(
-        QStringLiteral("background: transparent; color: %1; border: 1px solid %1;").arg(cssColor(QColor::fromRgba(red))),
+    const QString base =
+        QStringLiteral("QPushButton { border-radius: 6px; padding: 5px 12px; font-size: 12px; "
+                       "font-weight: 600; %1 }"
+                       "QPushButton:focus { outline: none; border: 2px solid %2; }");
+    m_restore->setStyleSheet(base.arg(
+        QStringLiteral("background: %1; color: white; border: none;").arg(cssColor(QColor::fromRgba(green))),
         cssColor(theme.primary)));
+    m_deletePermanently->setStyleSheet(
+        base.arg(QStringLiteral("background: transparent; color: %1; border: 1px solid %1;")
+                     .arg(cssColor(QColor::fromRgba(red))),
+                 cssColor(theme.primary)));
     update();
 }
 
