@@ -125,7 +125,7 @@ void EditorStatusBar::refreshSaveStatus()
         text = m_locale.choose(QStringLiteral("Not saved \u2014 retrying"),
                                QStringLiteral("未保存 \u2014 再試行中"));
         dot = QColor::fromRgba(failedRed);
-        tooltip = QString(); // LASTSAVEERROR
+        tooltip = m_notes.lastSaveError();
         break;
     }
     m_saveText->setText(text);

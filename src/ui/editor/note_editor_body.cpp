@@ -6,6 +6,7 @@
 #include "core/state/settings_provider.h"
 #include "core/storage/file_dialogs.h"
 #include "core/storage/storage_context.h"
+#include "ui/components/dialog_backdrop.h"
 #include "ui/components/message_bar.h"
 #include "ui/dialogs/export_note_dialog.h"
 #include "ui/editor/editor_header.h"
@@ -387,7 +388,7 @@ void NoteEditorBody::showExportNoteDialog()
 {
     auto *dialog = new ExportNoteDialog(m_stores.theme(), m_stores.locale(), window());
     connect(dialog, &ExportNoteDialog::formatChosen, this, &NoteEditorBody::_exportAs);
-    dialog->open();
+    DialogBackdrop::open(dialog, m_theme.dialogRadius);
 }
 
 void NoteEditorBody::_exportAs(const QString &format)

@@ -7,6 +7,7 @@
 #include "core/state/note_provider.h"
 #include "core/state/theme_provider.h"
 #include "ui/components/message_bar.h"
+#include "ui/dialogs/export_note_dialog.h"
 #include "ui/editor/note_editor_body.h"
 #include "ui/editor/note_editor_panel.h"
 #include "ui/shell/app_stores.h"
@@ -57,6 +58,8 @@ struct EditorFixture
 
     NoteProvider &notes() { return stores->notes(); }
     NoteEditorBody *body() const { return panel->body(); }
+    // The export dialog opened over the host window, if any.
+    ExportNoteDialog *exportDialog() const { return host.findChild<ExportNoteDialog *>(); }
     template <typename T> T *find(const QString &name) const { return panel->findChild<T *>(name); }
     QPlainTextEdit *bodyField() const { return find<QPlainTextEdit>(QStringLiteral("bodyField")); }
     QLineEdit *titleField() const { return find<QLineEdit>(QStringLiteral("titleField")); }

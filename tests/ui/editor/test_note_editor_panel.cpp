@@ -486,6 +486,8 @@ void TestNoteEditorPanel::failedSaveIsShown()
     QTRY_COMPARE(editor.notes().autoSaveStatus(), AutoSaveStatus::failed);
     auto *text = editor.find<QLabel>(u"saveStatusText"_s);
     QCOMPARE(text->text(), u"Not saved \u2014 retrying"_s);
+    QVERIFY(!editor.notes().lastSaveError().isEmpty());
+    QCOMPARE(text->toolTip(), editor.notes().lastSaveError());
     editor.stores->locale().setLanguage(AppLanguage::ja);
     QCOMPARE(text->text(), u"未保存 \u2014 再試行中"_s);
 
@@ -521,21 +523,25 @@ void TestNoteEditorPanel::exportWritesFileAndReports()
 
     // Cancel closes the dialog and writes nothing.
     click(editor.find<QWidget>(u"exportNoteButton"_s));
-    QTRY_VERIFY(qobject_cast<ExportNoteDialog *>(QApplication::activeModalWidget()));
-    auto *dialog = qobject_cast<ExportNoteDialog *>(QApplication::activeModalWidget());
+    QPointer<ExportNoteDialog> dialog = editor.exportDialog();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
     QCOMPARE(dialog->windowTitle(), u"Export Single Note"_s);
+    QCOMPARE(dialog->accessibleName(), u"Export Single Note"_s);
     click(dialog->findChild<QWidget *>(u"exportCancelButton"_s));
-    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QTRY_VERIFY(!dialog);
     QVERIFY(editor.storage.dialogs.requests.isEmpty());
 
     const QString path = editor.storage.dir.filePath(fileName);
     editor.storage.dialogs.nextAnswer = path;
     click(editor.find<QWidget>(u"exportNoteButton"_s));
-    QTRY_VERIFY(qobject_cast<ExportNoteDialog *>(QApplication::activeModalWidget()));
-    click(QApplication::activeModalWidget()->findChild<QWidget *>(choice));
+    dialog = editor.exportDialog();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    click(dialog->findChild<QWidget *>(choice));
     QTRY_COMPARE(editor.bar->currentText(), message + path);
     QVERIFY(test::readFile(path).startsWith(start));
-    QVERIFY(!QApplication::activeModalWidget());
+    QTRY_VERIFY(!dialog);
 }
 
 void TestNoteEditorPanel::exportFailureIsReported()
@@ -545,8 +551,10 @@ void TestNoteEditorPanel::exportFailureIsReported()
     editor.notes().selectNote(noteA);
     editor.storage.dialogs.nextAnswer = editor.storage.dir.filePath(u"missing/a.md"_s);
     click(editor.find<QWidget>(u"exportNoteButton"_s));
-    QTRY_VERIFY(QApplication::activeModalWidget());
-    click(QApplication::activeModalWidget()->findChild<QWidget *>(u"exportMdChoice"_s));
+    ExportNoteDialog *dialog = editor.exportDialog();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    click(dialog->findChild<QWidget *>(u"exportMdChoice"_s));
     QTRY_COMPARE(editor.bar->currentText(), u"Export failed: the folder does not exist"_s);
 }
 
