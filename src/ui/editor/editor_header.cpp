@@ -203,7 +203,7 @@ void EditorHeader::_updateFolders(const Note &note)
         m_folderSelector->clear();
         for (const Folder &folder : folders) {
             m_folderSelector->addItem(
-                icons::icon(folder.iconName(), QColor::fromRgba(folder.colorValue()), 16), folder.name(),
+                icons::icon(folder.iconData(), QColor::fromRgba(folder.colorValue()), 16), folder.name(),
                 folder.id());
         }
         m_shownFolders = folders;
