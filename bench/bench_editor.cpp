@@ -251,6 +251,7 @@ void runExport(qb::bench::BenchContext &context)
 
     std::vector<double> exports;
     std::vector<double> plains;
+    std::vector<double> builds;
     for (int i = 0; i < exportRuns; ++i) {
         QElapsedTimer timer;
         timer.start();
@@ -263,9 +264,11 @@ void runExport(qb::bench::BenchContext &context)
             return;
         }
 
+        timer.restart();
         const QByteArray bytes =
             qb::SingleNoteExportService::fileText(content, QStringLiteral("html"), QStringLiteral("Plan"))
                 .toUtf8();
+        builds.push_back(double(timer.nsecsElapsed()) / 1e6);
         timer.restart();
         QFile plain(plainPath);
         if (!plain.open(QIODevice::WriteOnly | QIODevice::Truncate) || plain.write(bytes) != bytes.size())
@@ -278,6 +281,8 @@ void runExport(qb::bench::BenchContext &context)
     context.report("export_html_1mb_ratio", exportMs / plainMs);
     context.report("export_html_1mb_ms", exportMs);
     context.report("export_plain_write_1mb_ms", plainMs);
+    // The page's text alone; the rest of export_html_1mb_ms is the durable write.
+    context.report("export_html_1mb_build_ms", median(builds));
 }
 
 void runAll(qb::bench::BenchContext &context)

@@ -152,24 +152,32 @@ QString SingleNoteExportService::_escapeHtml(const QString &text)
 {
     QString out;
     out.reserve(text.size() + text.size() / 16);
-    for (const QChar c : text) {
-        switch (c.unicode()) {
+    // Runs without special characters are copied whole.
+    qsizetype copied = 0;
+    const QChar *data = text.constData();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QStringView entity;
+        switch (data[i].unicode()) {
         case u'&':
-            out += u"&amp;";
+            entity = u"&amp;";
             break;
         case u'<':
-            out += u"&lt;";
+            entity = u"&lt;";
             break;
         case u'>':
-            out += u"&gt;";
+            entity = u"&gt;";
             break;
         case u'"':
-            out += u"&quot;";
+            entity = u"&quot;";
             break;
         default:
-            out += c;
+            continue;
         }
+        out.append(data + copied, i - copied);
+        out += entity;
+        copied = i + 1;
     }
+    out.append(data + copied, text.size() - copied);
     return out;
 }
 
