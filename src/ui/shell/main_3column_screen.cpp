@@ -56,6 +56,7 @@ Main3ColumnScreen::Main3ColumnScreen(AppStores &stores, QWidget *parent) : QWidg
     m_messageBar = new MessageBar(theme, this);
     m_messageBar->setObjectName(QStringLiteral("messageBar"));
     m_noteList->setMessageBar(m_messageBar);
+    m_editor->setMessageBar(m_messageBar);
 
     m_zenAnimation.setDuration(zenAnimationMs);
     m_zenAnimation.setEasingCurve(QEasingCurve::InOutCubic);
