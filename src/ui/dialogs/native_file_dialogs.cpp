@@ -29,6 +29,8 @@ NativeFileDialogs::NativeFileDialogs(QWidget *dialogParent) : m_parent(dialogPar
 
 QString NativeFileDialogs::filterFor(const QString &extension)
 {
+    if (extension.isEmpty())
+        return QStringLiteral("All files (*)");
     return QStringLiteral("%1 (*.%2)").arg(extension.toUpper(), extension);
 }
 
