@@ -20,20 +20,15 @@ QColor boxBackground(const ThemeData &theme)
     return QColor::fromRgba(theme.dark ? 0xFF1B1C22 : 0xFFF0F1F5);
 }
 
-QTextTableCellFormat headerCell(bool leftSide, const QColor &border)
+QTextTableCellFormat headerCell()
 {
     QTextTableCellFormat format;
     format.setTopPadding(6);
     format.setBottomPadding(6);
     format.setLeftPadding(12);
     format.setRightPadding(12);
-    format.setBorderBrush(border);
-    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    // One header strip: no line between its two halves.
-    if (leftSide)
-        format.setRightBorder(0);
-    else
-        format.setLeftBorder(0);
+    // The box draws the outline; the header strip has no lines of its own.
+    format.setBorder(0);
     return format;
 }
 
@@ -86,14 +81,14 @@ void CodeBlockBuilder::build(QTextCursor &cursor, const QString &code, const QSt
     labelFormat.setForeground(m_theme.textSecondary);
 
     QTextTableCell labelCell = table->cellAt(0, 0);
-    labelCell.setFormat(headerCell(true, border));
+    labelCell.setFormat(headerCell());
     QTextCursor label = labelCell.firstCursorPosition();
     label.insertText(QString(QChar::ObjectReplacementCharacter),
                      previewIconFormat(QStringLiteral("code_rounded"), m_theme.textSecondary, 14));
     label.insertText(QStringLiteral(" ") + languageLabel(info), labelFormat);
 
     QTextTableCell copyCell = table->cellAt(0, 1);
-    copyCell.setFormat(headerCell(false, border));
+    copyCell.setFormat(headerCell());
     QTextCursor copy = copyCell.firstCursorPosition();
     QTextBlockFormat right;
     right.setAlignment(Qt::AlignRight);
@@ -114,8 +109,10 @@ void CodeBlockBuilder::build(QTextCursor &cursor, const QString &code, const QSt
     QTextTableCell body = table->cellAt(1, 0);
     QTextTableCellFormat bodyFormat;
     bodyFormat.setPadding(12);
-    bodyFormat.setBorderBrush(border);
-    bodyFormat.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    bodyFormat.setBorder(0);
+    bodyFormat.setTopBorder(1);
+    bodyFormat.setTopBorderBrush(border);
+    bodyFormat.setTopBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     body.setFormat(bodyFormat);
     QTextCursor text = body.firstCursorPosition();
     QTextBlockFormat codeBlock;

@@ -80,7 +80,7 @@ Kind kindOf(cmark_node *node)
     Kind kind = Kind::other;
     if (name == "table")
         kind = Kind::table;
-    else if (name == "table_row")
+    else if (name == "table_row" || name == "table_header")
         kind = Kind::tableRow;
     else if (name == "table_cell")
         kind = Kind::tableCell;
@@ -282,7 +282,6 @@ private:
         QTextCharFormat heading = current();
         heading.setForeground(m_palette.heading);
         heading.setFontWeight(QFont::Bold);
-        heading.setFontPointSize(0);
         QFont font = heading.font();
         font.setPixelSize(sizes[std::clamp(level, 1, 6) - 1]);
         heading.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
@@ -442,7 +441,8 @@ private:
             return;
         }
         case CMARK_NODE_FOOTNOTE_DEFINITION:
-            m_footnotePrefix = literal(node) + QStringLiteral(". ");
+            // Definitions come in the order of their first reference, numbered from 1.
+            m_footnotePrefix = QString::number(++m_footnotes) + QStringLiteral(". ");
             push([](QTextCharFormat &format) {
                 QFont font = format.font();
                 font.setPixelSize(12);
@@ -583,6 +583,7 @@ private:
     bool m_fresh = true;
     qsizetype m_blockText = 0;
     QString m_footnotePrefix;
+    int m_footnotes = 0;
     QTextTable *m_table = nullptr;
     int m_row = -1;
     int m_column = -1;
