@@ -3,6 +3,7 @@
 #include "ui/theme/tessel_theme.h"
 
 #include <QString>
+#include <QTextBlockFormat>
 
 class QTextCursor;
 
@@ -16,9 +17,17 @@ class CodeBlockBuilder
 public:
     CodeBlockBuilder(const ThemeData &theme, QString copyCodeText);
 
-    // Inserts the box at cursor (which must stand in an empty block) and leaves the cursor
-    // in the empty block after it. index numbers the copy anchor ("qb:copy:index").
-    void build(QTextCursor &cursor, const QString &code, const QString &info, int index) const;
+    // Inserts the header and code lines as blocks at cursor (which must stand in an
+    // empty block formatted as base) and leaves the cursor in the last of them. index
+    // numbers the copy anchor ("qb:copy:index"). No frames: a document with hundreds of
+    // frames slows every later insertion down.
+    void build(QTextCursor &cursor, const QTextBlockFormat &base, const QString &code, const QString &info,
+               int index) const;
+
+    // Horizontal padding inside the box.
+    static constexpr int padding = 12;
+    // Puts the copy button of a header block at the right edge of textWidth.
+    static void placeCopyButton(QTextBlockFormat &header, qreal textWidth);
 
     // "JS" for the info string "js" (the first word, upper case); "CODE" without one.
     static QString languageLabel(const QString &info);

@@ -6,6 +6,7 @@
 #include "core/storage/storage_context.h"
 #include "ui/components/message_bar.h"
 #include "ui/dialogs/image_processor_dialog.h"
+#include "ui/editor/code_block_builder.h"
 #include "ui/shell/app_stores.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -20,6 +21,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -32,33 +34,102 @@ constexpr int quoteIndent = 16;
 constexpr int quoteBarWidth = 3;
 
 // The preview's text view: loads no resource of any kind (images are decoded by the
-// preview itself from local files) and draws the quote bars.
+// preview itself from local files), paints the code boxes behind the text and the quote
+// bars beside it.
 class PreviewBrowser final : public QTextBrowser
 {
 public:
     explicit PreviewBrowser(QWidget *parent) : QTextBrowser(parent) {}
 
     QColor quoteBar;
+    QColor codeBorder;
+    QColor codeBackground;
 
     QVariant loadResource(int, const QUrl &) override { return {}; }
 
+    // Keeps each code header's copy button at the right edge of the box.
+    void placeCopyButtons()
+    {
+        QTextDocument *document = this->document();
+        QTextCursor cursor(document);
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            QTextBlockFormat format = block.blockFormat();
+            if (format.intProperty(previewCodePartProperty) != previewCodeHeader)
+                continue;
+            CodeBlockBuilder::placeCopyButton(format, document->textWidth() - 2 * document->documentMargin() -
+                                                          format.leftMargin() - format.rightMargin() -
+                                                          format.indent() * document->indentWidth());
+            cursor.setPosition(block.position());
+            cursor.setBlockFormat(format);
+        }
+    }
+
 protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        const qreal before = document()->textWidth();
+        QTextBrowser::resizeEvent(event);
+        if (document()->textWidth() != before)
+            placeCopyButtons();
+    }
+
     void paintEvent(QPaintEvent *event) override
     {
+        {
+            QPainter painter(viewport());
+            forVisibleBlocks(
+                [&](const QTextBlock &block, const QRectF &rect) { paintCodeBox(painter, block, rect); });
+        }
         QTextBrowser::paintEvent(event);
         QPainter painter(viewport());
-        const QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-        QAbstractTextDocumentLayout *layout = document()->documentLayout();
         const qreal margin = document()->documentMargin();
-        for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid();
-             block = block.next()) {
-            const QRectF rect = layout->blockBoundingRect(block).translated(offset);
-            if (rect.top() > viewport()->height())
-                break;
+        forVisibleBlocks([&](const QTextBlock &block, const QRectF &rect) {
             const int depth = block.blockFormat().intProperty(previewQuoteDepthProperty);
             for (int level = 0; level < depth; ++level)
                 painter.fillRect(
                     QRectF(margin + level * quoteIndent, rect.top(), quoteBarWidth, rect.height()), quoteBar);
+        });
+    }
+
+private:
+    // Calls paint with each block that reaches into the viewport and its text's rectangle
+    // in viewport coordinates.
+    template <typename Paint> void forVisibleBlocks(Paint paint)
+    {
+        const QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+        for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid();
+             block = block.next()) {
+            const QTextLayout *layout = block.layout();
+            if (!layout)
+                continue;
+            const QRectF rect = QRectF(layout->position(), layout->boundingRect().size()).translated(offset);
+            if (rect.top() > viewport()->height())
+                break;
+            paint(block, rect);
+        }
+    }
+
+    void paintCodeBox(QPainter &painter, const QTextBlock &block, const QRectF &rect)
+    {
+        const QTextBlockFormat format = block.blockFormat();
+        const int part = format.intProperty(previewCodePartProperty);
+        if (part == 0)
+            return;
+        const qreal left = rect.left() - CodeBlockBuilder::padding;
+        const qreal right =
+            document()->textWidth() - document()->documentMargin() - horizontalScrollBar()->value();
+        const QRectF box(QPointF(left, rect.top()), QPointF(right, rect.bottom()));
+        painter.fillRect(box, codeBackground);
+        painter.setPen(QPen(codeBorder, 1));
+        const qreal l = box.left() + 0.5;
+        const qreal r = box.right() - 0.5;
+        painter.drawLine(QPointF(l, box.top()), QPointF(l, box.bottom()));
+        painter.drawLine(QPointF(r, box.top()), QPointF(r, box.bottom()));
+        if (part == previewCodeHeader) {
+            painter.drawLine(QPointF(l, box.top() + 0.5), QPointF(r, box.top() + 0.5));
+            painter.drawLine(QPointF(l, box.bottom() - 0.5), QPointF(r, box.bottom() - 0.5));
+        } else if (part == previewCodeLast) {
+            painter.drawLine(QPointF(l, box.bottom() - 0.5), QPointF(r, box.bottom() - 0.5));
         }
     }
 };
@@ -107,7 +178,10 @@ void MarkdownPreview::applyTheme(const ThemeData &theme)
         return;
     m_theme = theme;
     m_view->setPalette(theme.palette());
-    static_cast<PreviewBrowser *>(m_view)->quoteBar = theme.primary;
+    auto *view = static_cast<PreviewBrowser *>(m_view);
+    view->quoteBar = theme.primary;
+    view->codeBorder = QColor::fromRgba(theme.dark ? 0xFF262831 : 0xFFE2E4EA);
+    view->codeBackground = QColor::fromRgba(theme.dark ? 0xFF1B1C22 : 0xFFF0F1F5);
     m_objects->setFrameColor(QColor::fromRgba(theme.dark ? 0xFF262831 : 0xFFE2E4EA));
     if (m_note)
         render();

@@ -12,7 +12,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 
@@ -40,6 +39,8 @@ constexpr int maxIndentDepth = 8;
 constexpr qsizetype maxBlockText = 100'000;
 constexpr int imageSpacing = 8;
 constexpr int imageRadius = 8;
+constexpr int taskBoxSize = 18;
+constexpr int taskBoxWidth = taskBoxSize + 2;
 
 QColor rgba(quint32 value)
 {
@@ -125,6 +126,7 @@ public:
         QTextCharFormat base;
         base.setForeground(m_palette.paragraph);
         m_formats.append(base);
+        m_spaceWidth = advance(QStringLiteral(" "));
     }
 
     PreviewTargets build(cmark_node *root)
@@ -146,13 +148,14 @@ private:
     {
         bool ordered = false;
         bool tight = true;
-        QTextList *list = nullptr;
+        int next = 1; // the number of the next item of an ordered list
     };
     struct Item
     {
         bool task = false;
         bool checked = false;
         bool started = false; // its first block is drawn
+        QString marker;       // "•", "3." …
     };
 
     int listDepth() const { return int(std::min<qsizetype>(m_lists.size(), maxIndentDepth)); }
@@ -199,38 +202,33 @@ private:
         Item *item = m_items.isEmpty() ? nullptr : &m_items.last();
         const bool tight = !m_lists.isEmpty() && m_lists.last().tight;
         QTextBlockFormat format = blockFormat(m_items.isEmpty() ? 8 : (tight ? 2 : 8));
-        QTextCharFormat marker = current();
-        marker.setForeground(m_palette.bullet);
+        QTextCharFormat markerFormat = current();
+        markerFormat.setForeground(m_palette.bullet);
         if (!item || item->started) {
-            if (item)
-                format.setIndent(listDepth());
-            startBlock(format, marker);
+            startBlock(format, current());
             return;
         }
         item->started = true;
-        if (item->task || m_lists.size() > maxIndentDepth) {
-            startBlock(format, marker);
-            if (item->task)
-                insertTaskBox(item->checked);
-            return;
-        }
-        format.setIndent(0);
-        startBlock(format, marker);
-        ListLevel &level = m_lists.last();
-        if (level.list) {
-            level.list->add(m_cursor.block());
-        } else {
-            QTextListFormat list;
-            const int depth = listDepth();
-            if (level.ordered)
-                list.setStyle(QTextListFormat::ListDecimal);
-            else
-                list.setStyle(depth % 3 == 1 ? QTextListFormat::ListDisc
-                                             : (depth % 3 == 2 ? QTextListFormat::ListCircle
-                                                               : QTextListFormat::ListSquare));
-            list.setIndent(depth);
-            level.list = m_cursor.createList(list);
-        }
+        // The marker hangs left of the item's text, so wrapped lines align with the text.
+        // Markers are text rather than QTextList: lists make every later insertion slower.
+        const QString marker = item->task ? QString() : item->marker + QChar(0x2002);
+        const qreal hanging = item->task ? taskBoxWidth + m_spaceWidth : advance(marker);
+        format.setTextIndent(-hanging);
+        startBlock(format, markerFormat);
+        if (item->task)
+            insertTaskBox(item->checked);
+        else
+            m_cursor.insertText(marker, markerFormat);
+    }
+
+    qreal advance(const QString &text)
+    {
+        const auto found = m_advances.constFind(text);
+        if (found != m_advances.constEnd())
+            return *found;
+        const qreal width = QFontMetricsF(m_document.defaultFont()).horizontalAdvance(text);
+        m_advances.insert(text, width);
+        return width;
     }
 
     void insertTaskBox(bool checked)
@@ -238,7 +236,7 @@ private:
         const int number = m_targets.tasks++;
         QTextCharFormat box = previewIconFormat(checked ? QStringLiteral("check_box_rounded")
                                                         : QStringLiteral("check_box_outline_blank_rounded"),
-                                                checked ? m_theme.primary : m_palette.taskOff, 18);
+                                                checked ? m_theme.primary : m_palette.taskOff, taskBoxSize);
         box.setAnchor(true);
         box.setAnchorHref(QStringLiteral("qb:task:") + QString::number(number));
         box.setToolTip(checked ? QStringLiteral("Untick") : QStringLiteral("Tick"));
@@ -399,6 +397,13 @@ private:
             Item item;
             item.task = QByteArrayView(cmark_node_get_type_string(node)) == "tasklist";
             item.checked = item.task && cmark_gfm_extensions_get_tasklist_item_checked(node);
+            if (!m_lists.isEmpty()) {
+                ListLevel &level = m_lists.last();
+                static const QString bullets[] = {QStringLiteral("•"), QStringLiteral("◦"),
+                                                  QStringLiteral("▪")};
+                item.marker =
+                    level.ordered ? QString::number(level.next++) + u'.' : bullets[(m_lists.size() - 1) % 3];
+            }
             m_items.append(item);
             return;
         }
@@ -413,14 +418,19 @@ private:
         case CMARK_NODE_HEADING:
             startHeading(cmark_node_get_heading_level(node));
             return;
-        case CMARK_NODE_CODE_BLOCK:
-            ensureEmptyBlock();
-            m_targets.codes.append(literal(node));
-            m_codeBlocks.build(m_cursor, literal(node), QString::fromUtf8(cmark_node_get_fence_info(node)),
-                               int(m_targets.codes.size() - 1));
-            m_fresh = true;
+        case CMARK_NODE_CODE_BLOCK: {
+            QTextBlockFormat base = blockFormat(0);
             markItemStarted();
+            startBlock(base, QTextCharFormat());
+            m_targets.codes.append(literal(node));
+            CodeBlockBuilder::placeCopyButton(
+                base, m_document.textWidth() - 2 * m_document.documentMargin() - base.leftMargin() -
+                          base.indent() * m_document.indentWidth() - 2 * CodeBlockBuilder::padding);
+            m_codeBlocks.build(m_cursor, base, literal(node),
+                               QString::fromUtf8(cmark_node_get_fence_info(node)),
+                               int(m_targets.codes.size() - 1));
             return;
+        }
         case CMARK_NODE_HTML_BLOCK: {
             startParagraph();
             QString html = literal(node);
@@ -578,6 +588,8 @@ private:
     PreviewTargets m_targets;
     QList<QTextCharFormat> m_formats;
     QList<ListLevel> m_lists;
+    QHash<QString, qreal> m_advances;
+    qreal m_spaceWidth = 0;
     QList<Item> m_items;
     int m_quoteDepth = 0;
     bool m_fresh = true;

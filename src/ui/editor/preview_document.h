@@ -28,6 +28,16 @@ inline constexpr QStringView copy = u"copy";
 // Block property: how many block quotes hold the block (bounded), for the quote bars.
 inline constexpr int previewQuoteDepthProperty = 0x100000 + 100; // QTextFormat::UserProperty + 100
 
+// Block properties of code blocks, whose boxes the preview paints behind the text: the
+// part a block plays in its box, and the right tab stop of a header's copy button.
+inline constexpr int previewCodePartProperty = 0x100000 + 101;
+enum PreviewCodePart
+{
+    previewCodeHeader = 1,
+    previewCodeLine,
+    previewCodeLast,
+};
+
 // Objects drawn inside the preview's text: task boxes and icons, and loaded images.
 enum PreviewObjectType
 {

@@ -44,7 +44,7 @@ void TestMarkdownPreview::rendersText_data()
     QTest::newRow("script shows as its text")
         << QStringLiteral("a <script>alert(1)</script> b") << QStringLiteral("a <script>alert(1)</script> b");
     QTest::newRow("code block shows its label, button and lines")
-        << QStringLiteral("```js\nlet a;\n```") << QStringLiteral("\nJS\n Copy Code\nlet a;\n");
+        << QStringLiteral("```js\nlet a;\n```") << QStringLiteral("JS\t Copy Code\n\nlet a;");
     QTest::newRow("bare web address becomes a link")
         << QStringLiteral("see https://example.com now") << QStringLiteral("see https://example.com now");
 }
