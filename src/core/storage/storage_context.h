@@ -29,14 +29,25 @@ struct StorageRoots
     static StorageRoots platformDefault();
 };
 
-// Steps of a data-file save, for fault injection in tests.
+// Steps of a data-file save (and the start-up read), for fault injection in tests.
 enum class SaveStep
 {
-    writeTemp, // write the ".tmp" file
-    syncTemp,  // flush it to the disk
-    backup,    // copy the data file to ".bak"
-    rename,    // rename ".tmp" over the data file
-    syncDir,   // flush the folder entry
+    readData,      // read the data file at start (failing as an I/O error does)
+    writeTemp,     // write the ".tmp" file
+    syncTemp,      // flush it to the disk
+    backup,        // copy the data file to ".bak"
+    rename,        // rename ".tmp" over the data file
+    syncDir,       // flush the folder entry
+    syncConfigDir, // flush the config file's folder after a storage switch
+};
+
+// Limits the start-up load puts on the data-file writes of the run (executor thread only).
+struct DataFileGuard
+{
+    // Saves are refused with this reason, so the file that could not be read stays as it is.
+    QString readOnlyReason;
+    // The ".bak" read as a valid document during a failed load: saves leave it in place.
+    bool keepBackup = false;
 };
 
 // The process-wide storage context shared by every StorageService: the roots, the
@@ -61,6 +72,9 @@ public:
     // Executor thread only: after a successful switch.
     void setActiveMode(StorageMode mode) { m_mode.store(mode); }
 
+    // Executor thread only.
+    DataFileGuard &dataFileGuard() { return m_dataFileGuard; }
+
     // Test seam: called on the executor thread before each step of a data-file save;
     // returning false makes that step fail.
     void setSaveFaultHook(std::function<bool(SaveStep)> hook);
@@ -73,6 +87,7 @@ private:
     std::atomic<StorageMode> m_mode{StorageMode::portable};
     bool m_settled = false; // executor thread only
     std::function<bool(SaveStep)> m_saveFaultHook;
+    DataFileGuard m_dataFileGuard;
     SerialExecutor m_executor; // last: destroyed (drained) first
 };
 
