@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/app_data.h"
+#include "core/state/collection_transfer.h"
 #include "core/model/folder.h"
 #include "core/model/note.h"
 #include "core/storage/storage_service.h"
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -113,7 +115,14 @@ public:
 
     // Whole-collection transfer through the file dialogs.
     QFuture<std::optional<QString>> exportData();
+    // True when a collection was imported (no question is asked).
     QFuture<bool> importData();
+    // The same export, telling a cancelled dialog from a failed write and its reason.
+    QFuture<ExportResult> exportDataReporting();
+    // Asks for a file and reads it; then confirm answers whether to replace the collection
+    // (false changes nothing). Before the collection is replaced, it is written to the
+    // "backups" folder; when that fails nothing changes.
+    QFuture<ImportResult> importData(std::function<QFuture<bool>(const ImportQuestion &)> confirm);
 
     // Writes a pending debounced save (or retry) at once; completes when every write
     // requested so far is on the disk. Called when the window closes or the session ends.
@@ -138,6 +147,8 @@ private:
     void _retryWrite();
     QFuture<void> _saveAndNotify();
     AppData _buildDocument() const;
+    // Backs up the current collection, then replaces it by imported and saves.
+    QFuture<ImportResult> _replaceCollection(AppData imported);
     // Positions in the note list of the current view, searched and sorted.
     std::vector<qsizetype> _filteredIndices() const;
     // Positions in the folder list of the live folders, by orderIndex.
