@@ -81,6 +81,9 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // Checked mirrors the store's selection, for assistive tools; a click never toggles it.
+        setCheckable(true);
+        setProperty("busy", false);
         m_fade.setDuration(tileAnimationMs);
         connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
             m_amount = value.toReal();
@@ -110,6 +113,7 @@ public:
         if (selected == m_selected)
             return;
         m_selected = selected;
+        setChecked(selected);
         m_fade.stop();
         m_fade.setStartValue(m_amount);
         m_fade.setEndValue(selected ? 1.0 : 0.0);
@@ -122,6 +126,7 @@ public:
         if (busy == m_busy)
             return;
         m_busy = busy;
+        setProperty("busy", busy);
         if (busy)
             m_spin.start();
         else
@@ -132,6 +137,8 @@ public:
     QSize sizeHint() const override { return {200, m_description.isEmpty() ? 48 : 62}; }
 
 protected:
+    void nextCheckState() override {}
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -225,6 +232,13 @@ public:
         setAccessibleName(option.name);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
+        setCheckable(true);
+    }
+
+    void refresh()
+    {
+        setChecked(isSelected());
+        update();
     }
 
     quint32 value() const { return m_value; }
@@ -239,6 +253,7 @@ public:
     }
 
 protected:
+    void nextCheckState() override {}
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -738,7 +753,7 @@ QWidget *SettingsDialog::_buildThemeTab()
         dark->setSelected(theme.isDark());
         light->setSelected(!theme.isDark());
         for (AccentChip *chip : chipList)
-            chip->update();
+            chip->refresh();
     });
     return page;
 }
