@@ -8,23 +8,21 @@
 
 namespace qb::transfer {
 
-std::variant<AppData, QString> readBackupFile(const QString &path)
+BackupRead readBackupFile(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return QStringLiteral("the file does not exist");
+        return {std::nullopt, QStringLiteral("the file does not exist")};
     // Only regular files: reading a pipe or a device could block forever.
     if (!info.isFile())
-        return QString();
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
+        return {std::nullopt, file.errorString()};
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return file.errorString();
-    if (std::optional<AppData> document = AppData::fromJson(bytes))
-        return std::move(*document);
-    return QString();
+        return {std::nullopt, file.errorString()};
+    return {AppData::fromJson(bytes), QString()};
 }
 
 QString writeDocument(const QString &path, const AppData &document)

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <optional>
-#include <variant>
 
 namespace qb {
 
@@ -59,9 +58,14 @@ struct ExportResult
 // Executor-thread helpers of the whole-collection export and import.
 namespace transfer {
 
-// The chosen file read as a backup: the document, or the reason it cannot be used
-// (a read failure's reason, or an empty text when the content is not a QuillBay backup).
-std::variant<AppData, QString> readBackupFile(const QString &path);
+// The chosen file read as a backup: the document, or the reason it cannot be used (a read
+// failure's reason, or an empty text when the content is not a QuillBay backup).
+struct BackupRead
+{
+    std::optional<AppData> document;
+    QString reason;
+};
+BackupRead readBackupFile(const QString &path);
 
 // Writes the document over path through a temporary file, creating the folder. An empty
 // text when written, otherwise the reason.

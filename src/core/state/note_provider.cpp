@@ -1082,19 +1082,18 @@ QFuture<ImportResult> NoteProvider::importData(std::function<QFuture<bool>(const
     if (!path || path->isEmpty())
         return QtFuture::makeReadyFuture(ImportResult{});
 
-    using Read = std::variant<AppData, QString>;
     auto imported = std::make_shared<AppData>();
     return m_storage.context()
         .executor()
         .run([path = *path] { return transfer::readBackupFile(path); })
         .then(this,
-              [this, confirm = std::move(confirm), imported](Read read) -> QFuture<ImportResult> {
-                  if (const QString *reason = std::get_if<QString>(&read)) {
+              [this, confirm = std::move(confirm), imported](transfer::BackupRead read) -> QFuture<ImportResult> {
+                  if (!read.document) {
                       return QtFuture::makeReadyFuture(
-                          reason->isEmpty() ? ImportResult{ImportStatus::notABackup, {}}
-                                            : ImportResult{ImportStatus::unreadable, *reason});
+                          read.reason.isEmpty() ? ImportResult{ImportStatus::notABackup, {}}
+                                                : ImportResult{ImportStatus::unreadable, read.reason});
                   }
-                  *imported = std::get<AppData>(std::move(read));
+                  *imported = std::move(*read.document);
                   const ImportQuestion question{{m_notes.size(), m_folders.size()},
                                                 {imported->notes.size(), imported->folders.size()}};
                   return confirm(question)

@@ -80,8 +80,7 @@ class PaletteDelegate final : public QStyledItemDelegate
 public:
     PaletteDelegate(QuillBayCommandPalette &palette, ThemeProvider &theme, TesselKbdBadge &enterBadge)
         : QStyledItemDelegate(&palette), m_palette(palette), m_theme(theme), m_enterBadge(enterBadge)
-    {
-    }
+    {}
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
     {
@@ -146,7 +145,8 @@ public:
 
         painter->setFont(titleFont);
         painter->setPen(mix(titleColor, accent, amount));
-        painter->drawText(QRectF(textLeft, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        painter->drawText(QRectF(textLeft, y, textWidth, titleMetrics.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter,
                           titleMetrics.elidedText(title, Qt::ElideRight, textWidth));
         if (!preview.isEmpty()) {
             y += titleMetrics.height() + 2;
@@ -190,7 +190,8 @@ QList<Note> CommandPaletteModel::results(const NoteProvider &notes, const QStrin
         }
         const NoteSearchKeys &keys = note.searchKeys();
         if (keys.title.contains(query) || keys.content.contains(query) ||
-            std::any_of(keys.tags.begin(), keys.tags.end(), [&](const QString &tag) { return tag.contains(query); }))
+            std::any_of(keys.tags.begin(), keys.tags.end(),
+                        [&](const QString &tag) { return tag.contains(query); }))
             results.append(note);
     }
     return results;
@@ -256,8 +257,8 @@ QVariant CommandPaletteModel::data(const QModelIndex &index, int role) const
     }
 }
 
-QuillBayCommandPalette::QuillBayCommandPalette(NoteProvider &notes, ThemeProvider &theme, LocaleProvider &locale,
-                                               QWidget *window)
+QuillBayCommandPalette::QuillBayCommandPalette(NoteProvider &notes, ThemeProvider &theme,
+                                               LocaleProvider &locale, QWidget *window)
     : QWidget(window), m_notes(notes), m_theme(theme), m_locale(locale)
 {
     setObjectName(QStringLiteral("commandPalette"));
@@ -370,8 +371,9 @@ void QuillBayCommandPalette::open()
 
 qreal QuillBayCommandPalette::highlightAmount(int row) const
 {
-    const qreal progress =
-        m_highlightAnimation.state() == QAbstractAnimation::Running ? m_highlightAnimation.currentValue().toReal() : 1.0;
+    const qreal progress = m_highlightAnimation.state() == QAbstractAnimation::Running
+                               ? m_highlightAnimation.currentValue().toReal()
+                               : 1.0;
     if (row == m_highlighted)
         return progress;
     if (row == m_previousHighlighted)
@@ -387,9 +389,10 @@ void QuillBayCommandPalette::_refresh(bool newSearch)
     if (count > 0 && m_highlighted >= count)
         m_highlighted = count - 1;
 
-    m_heading->setText(text.trimmed().isEmpty()
-                           ? m_locale.choose(QStringLiteral("RECENT KNOWLEDGE NOTES"), QStringLiteral("最近のメモ"))
-                           : QStringLiteral("%1 (%2)").arg(m_locale.notesCategory()).arg(count));
+    m_heading->setText(
+        text.trimmed().isEmpty()
+            ? m_locale.choose(QStringLiteral("RECENT KNOWLEDGE NOTES"), QStringLiteral("最近のメモ"))
+            : QStringLiteral("%1 (%2)").arg(m_locale.notesCategory()).arg(count));
     m_body->setCurrentWidget(count > 0 ? static_cast<QWidget *>(m_list) : m_empty);
     m_list->setFixedHeight(std::min(maxListHeight, count * rowHeight));
     m_body->setFixedHeight(count > 0 ? m_list->height() : m_empty->height());

@@ -261,7 +261,8 @@ protected:
         const bool selected = isSelected();
         const bool dark = m_theme.isDark();
         const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-        painter.setBrush(selected ? withAlpha(m_color, 0.2) : QColor::fromRgba(dark ? 0xFF1C1D24 : 0xFFF0F1F5));
+        painter.setBrush(selected ? withAlpha(m_color, 0.2)
+                                  : QColor::fromRgba(dark ? 0xFF1C1D24 : 0xFFF0F1F5));
         painter.setPen(selected ? QPen(m_color, 1.5) : QPen(Qt::transparent));
         painter.drawRoundedRect(box, 16, 16);
         if (hasFocus())
@@ -453,13 +454,14 @@ public:
         }
         column->addLayout(buttons);
         m_panel->setStyleSheet(
-            QStringLiteral("#confirmPanel { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                           "QLabel { color: %3; background: transparent; }"
-                           "#confirmCancelButton { background: transparent; color: %3; border: 1px solid %2;"
-                           " border-radius: 8px; padding: 7px 16px; }"
-                           "#confirmAcceptButton { background: %4; color: white; border: none; border-radius: 8px;"
-                           " padding: 8px 16px; font-weight: 600; }"
-                           "QPushButton:focus { outline: none; border: 2px solid %5; }")
+            QStringLiteral(
+                "#confirmPanel { background: %1; border: 1px solid %2; border-radius: 12px; }"
+                "QLabel { color: %3; background: transparent; }"
+                "#confirmCancelButton { background: transparent; color: %3; border: 1px solid %2;"
+                " border-radius: 8px; padding: 7px 16px; }"
+                "#confirmAcceptButton { background: %4; color: white; border: none; border-radius: 8px;"
+                " padding: 8px 16px; font-weight: 600; }"
+                "QPushButton:focus { outline: none; border: 2px solid %5; }")
                 .arg(cssColor(QColor::fromRgba(dark ? 0xFF1E2028 : 0xFFFFFFFF)), cssColor(data.outline),
                      cssColor(data.textPrimary), cssColor(QColor::fromRgba(theme.accentColor())),
                      cssColor(data.textPrimary)));
@@ -585,8 +587,8 @@ SettingsDialog::SettingsDialog(AppStores &stores, MessageBar *messages, QWidget 
     m_tabGroup->setExclusive(true);
     const std::array<const char16_t *, 4> tabGlyphs{u"view_agenda_outlined", u"palette_outlined",
                                                     u"language_rounded", u"storage_rounded"};
-    const std::array<const char *, 4> tabNames{"settingsTabAppearance", "settingsTabTheme", "settingsTabLanguage",
-                                               "settingsTabData"};
+    const std::array<const char *, 4> tabNames{"settingsTabAppearance", "settingsTabTheme",
+                                               "settingsTabLanguage", "settingsTabData"};
     for (int i = 0; i < 4; ++i) {
         auto *tab = new TabButton(theme, QString::fromUtf16(tabGlyphs[std::size_t(i)]), tabColumn);
         tab->setObjectName(QLatin1String(tabNames[std::size_t(i)]));
@@ -865,7 +867,8 @@ QWidget *SettingsDialog::_buildDataTab()
     column->addLayout(buttons);
     column->addStretch(1);
 
-    connect(portable, &QAbstractButton::clicked, this, [this] { _requestStorageMode(StorageMode::portable); });
+    connect(portable, &QAbstractButton::clicked, this,
+            [this] { _requestStorageMode(StorageMode::portable); });
     connect(appData, &QAbstractButton::clicked, this, [this] { _requestStorageMode(StorageMode::appData); });
     connect(openFolder, &QPushButton::clicked, &settings, [&settings] { settings.openWorkingFolder(); });
     connect(exportButton, &QPushButton::clicked, this, &SettingsDialog::_exportData);
@@ -895,8 +898,9 @@ QWidget *SettingsDialog::_buildDataTab()
                                                           : settings.workingDirPath());
         dataHeading->setText(locale.dataTab());
         description->setText(locale.choose(
-            QStringLiteral("Export your full QuillBay database including notes, folders, and settings as JSON, or "
-                           "restore from a previous backup file."),
+            QStringLiteral(
+                "Export your full QuillBay database including notes, folders, and settings as JSON, or "
+                "restore from a previous backup file."),
             QStringLiteral("すべてのメモ・フォルダ・設定を1つのJSONファイルとしてエクスポート / "
                            "インポートできます。")));
         exportButton->setText(locale.backupDataBtn());
@@ -916,8 +920,9 @@ QWidget *SettingsDialog::_buildDataTab()
                            " font-weight: 600; } QPushButton:focus { border: 2px solid %2; }")
                 .arg(cssColor(accent), cssColor(data.textPrimary)));
         importButton->setStyleSheet(
-            QStringLiteral("QPushButton { background: transparent; color: %1; border: 1.5px solid %1;"
-                           " border-radius: 8px; font-weight: 600; } QPushButton:focus { border: 2px solid %2; }")
+            QStringLiteral(
+                "QPushButton { background: transparent; color: %1; border: 1.5px solid %1;"
+                " border-radius: 8px; font-weight: 600; } QPushButton:focus { border: 2px solid %2; }")
                 .arg(cssColor(accent), cssColor(data.textPrimary)));
     });
     return page;
@@ -925,8 +930,8 @@ QWidget *SettingsDialog::_buildDataTab()
 
 QFuture<bool> SettingsDialog::_confirm(const QString &title, const QString &text, const QString &confirmText)
 {
-    auto *question = new ConfirmOverlay(m_stores.theme(), title, text, m_stores.locale().cancelBtn(), confirmText,
-                                        parentWidget());
+    auto *question = new ConfirmOverlay(m_stores.theme(), title, text, m_stores.locale().cancelBtn(),
+                                        confirmText, parentWidget());
     return question->answer();
 }
 
@@ -937,12 +942,14 @@ void SettingsDialog::_requestStorageMode(StorageMode mode)
         return;
     m_confirming = true;
     const LocaleProvider &locale = m_stores.locale();
-    _confirm(locale.choose(QStringLiteral("Switch Storage Location Mode"), QStringLiteral("保存場所モードの切り替え")),
-             locale.choose(QStringLiteral("All existing notes, folders, attached media, and backups will be "
-                                          "automatically migrated to the new storage location.\nDo you want to "
-                                          "proceed?"),
-                           QStringLiteral("保存先フォルダを変更します。現在のノートデータ、画像、バックアップ設定が新"
-                                          "しい保存場所へ全自動で同期・移動されます。\n続行しますか？")),
+    _confirm(locale.choose(QStringLiteral("Switch Storage Location Mode"),
+                           QStringLiteral("保存場所モードの切り替え")),
+             locale.choose(
+                 QStringLiteral("All existing notes, folders, attached media, and backups will be "
+                                "automatically migrated to the new storage location.\nDo you want to "
+                                "proceed?"),
+                 QStringLiteral("保存先フォルダを変更します。現在のノートデータ、画像、バックアップ設定が新"
+                                "しい保存場所へ全自動で同期・移動されます。\n続行しますか？")),
              locale.choose(QStringLiteral("Migrate & Switch"), QStringLiteral("移動して切り替え")))
         .then(this, [this, mode, &settings](bool confirmed) {
             m_confirming = false;
@@ -950,15 +957,16 @@ void SettingsDialog::_requestStorageMode(StorageMode mode)
                 return;
             LocaleProvider &locale = m_stores.locale();
             // The outcome is reported even when the dialog has been closed meanwhile.
-            settings.setStorageMode(mode).then(m_messages.data(), [messages = m_messages, &locale](bool switched) {
-                if (!messages)
-                    return;
-                messages->showMessage(
-                    switched ? locale.choose(QStringLiteral("Storage mode updated & data migrated!"),
-                                             QStringLiteral("保存先モードを変更しデータを移動しました！"))
-                             : locale.choose(QStringLiteral("Failed to switch storage location"),
-                                             QStringLiteral("保存場所の変更に失敗しました")));
-            });
+            settings.setStorageMode(mode).then(
+                m_messages.data(), [messages = m_messages, &locale](bool switched) {
+                    if (!messages)
+                        return;
+                    messages->showMessage(
+                        switched ? locale.choose(QStringLiteral("Storage mode updated & data migrated!"),
+                                                 QStringLiteral("保存先モードを変更しデータを移動しました！"))
+                                 : locale.choose(QStringLiteral("Failed to switch storage location"),
+                                                 QStringLiteral("保存場所の変更に失敗しました")));
+                });
         });
 }
 
@@ -990,44 +998,47 @@ void SettingsDialog::_importData()
                 ? QStringLiteral("現在の %1 件のメモと %2 個のフォルダを、バックアップの %3 件のメモと %4 "
                                  "個のフォルダで置き換えますか？現在のデータは先に backups "
                                  "フォルダへ保存されます。")
-                : QStringLiteral("Replace all %1 notes and %2 folders with the backup's %3 notes and %4 folders? The "
-                                 "current collection is saved to the backups folder first.");
-        return self->_confirm(locale.choose(QStringLiteral("Import Backup"), QStringLiteral("バックアップの読み込み")),
-                              text.arg(question.current.notes)
-                                  .arg(question.current.folders)
-                                  .arg(question.incoming.notes)
-                                  .arg(question.incoming.folders),
-                              locale.choose(QStringLiteral("Replace"), QStringLiteral("置き換える")));
+                : QStringLiteral(
+                      "Replace all %1 notes and %2 folders with the backup's %3 notes and %4 folders? The "
+                      "current collection is saved to the backups folder first.");
+        return self->_confirm(
+            locale.choose(QStringLiteral("Import Backup"), QStringLiteral("バックアップの読み込み")),
+            text.arg(question.current.notes)
+                .arg(question.current.folders)
+                .arg(question.incoming.notes)
+                .arg(question.incoming.folders),
+            locale.choose(QStringLiteral("Replace"), QStringLiteral("置き換える")));
     };
-    m_stores.notes().importData(confirm).then(
-        m_messages.data(), [messages = m_messages, &locale](const ImportResult &result) {
-            if (!messages)
-                return;
-            const QString failed =
-                locale.choose(QStringLiteral("Import failed: "), QStringLiteral("インポートに失敗しました: "));
-            switch (result.status) {
-            case ImportStatus::imported:
-                messages->showMessage(QStringLiteral("Data imported successfully!"));
-                break;
-            case ImportStatus::notABackup:
-                messages->showMessage(failed + locale.choose(QStringLiteral("the file is not a QuillBay backup"),
-                                                             QStringLiteral("QuillBay のバックアップファイルでは"
-                                                                            "ありません")));
-                break;
-            case ImportStatus::unreadable:
-                messages->showMessage(failed + result.detail);
-                break;
-            case ImportStatus::backupFailed:
-                messages->showMessage(locale.choose(
-                    QStringLiteral("Import cancelled: the current collection could not be saved to the backups "
-                                   "folder"),
-                    QStringLiteral("インポートを中止しました: 現在のデータを backups フォルダへ保存できませんでした")));
-                break;
-            case ImportStatus::cancelled:
-            case ImportStatus::declined:
-                break;
-            }
-        });
+    m_stores.notes().importData(confirm).then(m_messages.data(), [messages = m_messages,
+                                                                  &locale](const ImportResult &result) {
+        if (!messages)
+            return;
+        const QString failed =
+            locale.choose(QStringLiteral("Import failed: "), QStringLiteral("インポートに失敗しました: "));
+        switch (result.status) {
+        case ImportStatus::imported:
+            messages->showMessage(QStringLiteral("Data imported successfully!"));
+            break;
+        case ImportStatus::notABackup:
+            messages->showMessage(failed + locale.choose(QStringLiteral("the file is not a QuillBay backup"),
+                                                         QStringLiteral("QuillBay のバックアップファイルでは"
+                                                                        "ありません")));
+            break;
+        case ImportStatus::unreadable:
+            messages->showMessage(failed + result.detail);
+            break;
+        case ImportStatus::backupFailed:
+            messages->showMessage(locale.choose(
+                QStringLiteral("Import cancelled: the current collection could not be saved to the backups "
+                               "folder"),
+                QStringLiteral(
+                    "インポートを中止しました: 現在のデータを backups フォルダへ保存できませんでした")));
+            break;
+        case ImportStatus::cancelled:
+        case ImportStatus::declined:
+            break;
+        }
+    });
 }
 
 void SettingsDialog::_refresh()
@@ -1041,8 +1052,8 @@ void SettingsDialog::_refresh()
     setAccessibleName(locale.settingsTitle());
     m_panel->setAccessibleName(locale.settingsTitle());
     m_closeCross->setToolTipText(locale.choose(QStringLiteral("Close"), QStringLiteral("閉じる")));
-    const std::array<QString, 4> labels{locale.appearanceTab(), locale.themeColorsTab(), locale.languageLabel(),
-                                        locale.dataTab()};
+    const std::array<QString, 4> labels{locale.appearanceTab(), locale.themeColorsTab(),
+                                        locale.languageLabel(), locale.dataTab()};
     for (int i = 0; i < 4; ++i) {
         QAbstractButton *tab = m_tabGroup->button(i);
         tab->setText(labels[std::size_t(i)]);
@@ -1050,14 +1061,15 @@ void SettingsDialog::_refresh()
         tab->update();
     }
     m_panel->setStyleSheet(
-        QStringLiteral("#settingsPanel { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                       "#settingsTabColumn { background: %3; border-bottom-left-radius: 12px; }"
-                       "#settingsDivider { background: %2; }"
-                       "#settingsScroll, #settingsPages, #settingsPages > QWidget { background: transparent; }"
-                       "QLabel { color: %4; background: transparent; }"
-                       "#settingsDataDescription, #settingsDirectoryLabel { color: %5; }"
-                       "#settingsGreyIcon { color: %5; }"
-                       "#settingsHeaderSymbol { color: %6; }")
+        QStringLiteral(
+            "#settingsPanel { background: %1; border: 1px solid %2; border-radius: 12px; }"
+            "#settingsTabColumn { background: %3; border-bottom-left-radius: 12px; }"
+            "#settingsDivider { background: %2; }"
+            "#settingsScroll, #settingsPages, #settingsPages > QWidget { background: transparent; }"
+            "QLabel { color: %4; background: transparent; }"
+            "#settingsDataDescription, #settingsDirectoryLabel { color: %5; }"
+            "#settingsGreyIcon { color: %5; }"
+            "#settingsHeaderSymbol { color: %6; }")
             .arg(cssColor(QColor::fromRgba(dark ? 0xFF15161A : 0xFFFFFFFF)), cssColor(data.outline),
                  cssColor(QColor::fromRgba(dark ? 0xFF0E0F12 : 0xFFF7F8FA)), cssColor(data.textPrimary),
                  cssColor(QColor::fromRgba(grey)), cssColor(accent)));

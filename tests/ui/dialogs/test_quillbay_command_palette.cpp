@@ -29,7 +29,8 @@ AppData paletteDocument()
         test::fixtureNote({"l1", "fA", "Alpha Plan", "grocery list", true, false, {QStringLiteral("Work")}}),
         test::fixtureNote({"l2", "fA", "", ""}),
         test::fixtureNote({"l3", "fA", "Recipes", "# Bake the *Bread* at 200"}),
-        test::fixtureNote({"l4", "fA", "Travel", "- packing > `boots`", false, false, {QStringLiteral("Holiday")}}),
+        test::fixtureNote(
+            {"l4", "fA", "Travel", "- packing > `boots`", false, false, {QStringLiteral("Holiday")}}),
         test::fixtureNote({"s5", "fL", "Secret plan", "bread in the vault"}),
         test::fixtureNote({"d6", "fA", "Deleted bread", "vault", false, true}),
         test::fixtureNote({"t7", "fT", "Trashed folder bread", "vault"}),
@@ -158,7 +159,9 @@ void TestQuillBayCommandPalette::resultsFollowTheSearch_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QString>("expectedHeading");
-    const auto ids = [](const char *list) { return QString::fromLatin1(list).split(u' ', Qt::SkipEmptyParts); };
+    const auto ids = [](const char *list) {
+        return QString::fromLatin1(list).split(u' ', Qt::SkipEmptyParts);
+    };
     QTest::newRow("an empty search lists the first five live notes")
         << QString() << ids("l1 l2 l3 l4 l8") << QStringLiteral("RECENT KNOWLEDGE NOTES");
     QTest::newRow("a title match") << QStringLiteral("alpha") << ids("l1") << QStringLiteral("NOTES (1)");
@@ -169,8 +172,8 @@ void TestQuillBayCommandPalette::resultsFollowTheSearch_data()
         << QStringLiteral("  RECIPES  ") << ids("l3") << QStringLiteral("NOTES (1)");
     QTest::newRow("several notes in note-list order, no limit")
         << QStringLiteral("a") << ids("l1 l3 l4 l8 l9") << QStringLiteral("NOTES (5)");
-    QTest::newRow("a search matching nothing") << QStringLiteral("vault") << QStringList()
-                                               << QStringLiteral("NOTES (0)");
+    QTest::newRow("a search matching nothing")
+        << QStringLiteral("vault") << QStringList() << QStringLiteral("NOTES (0)");
     QTest::newRow("only spaces count as an empty search")
         << QStringLiteral("   ") << ids("l1 l2 l3 l4 l8") << QStringLiteral("RECENT KNOWLEDGE NOTES");
 }

@@ -128,7 +128,8 @@ private:
     int confirmationCount() const
     {
         int count = 0;
-        for (QWidget *widget : m_app->screen()->findChildren<QWidget *>(QStringLiteral("settingsConfirmDialog")))
+        for (QWidget *widget :
+             m_app->screen()->findChildren<QWidget *>(QStringLiteral("settingsConfirmDialog")))
             count += widget->isVisible() ? 1 : 0;
         return count;
     }
@@ -170,13 +171,15 @@ void TestSettingsDialog::click(QWidget *widget)
 {
     QVERIFY(widget);
     QVERIFY(widget->isVisible());
-    QTest::mouseClick(m_app->handle(), Qt::LeftButton, {}, widget->mapTo(m_app->window(), widget->rect().center()));
+    QTest::mouseClick(m_app->handle(), Qt::LeftButton, {},
+                      widget->mapTo(m_app->window(), widget->rect().center()));
 }
 
 void TestSettingsDialog::selectTab(SettingsDialog *dialog, int tab)
 {
-    static const QStringList names{QStringLiteral("settingsTabAppearance"), QStringLiteral("settingsTabTheme"),
-                                   QStringLiteral("settingsTabLanguage"), QStringLiteral("settingsTabData")};
+    static const QStringList names{QStringLiteral("settingsTabAppearance"),
+                                   QStringLiteral("settingsTabTheme"), QStringLiteral("settingsTabLanguage"),
+                                   QStringLiteral("settingsTabData")};
     click(dialog->findChild<QWidget *>(names.at(tab)));
     QCOMPARE(dialog->currentTab(), tab);
 }
@@ -206,7 +209,8 @@ void TestSettingsDialog::opensOnTheFirstTabFromEveryEntry()
     QCOMPARE(dialog->window(), m_app->window());
     QCOMPARE(dialog->panel()->size(), QSize(660, 520));
     QCOMPARE(dialog->accessibleName(), QStringLiteral("Settings"));
-    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("settingsTitle"))->text(), QStringLiteral("Settings"));
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("settingsTitle"))->text(),
+             QStringLiteral("Settings"));
     QCOMPARE(dialog->currentTab(), 0);
     selectTab(dialog, 3);
 
@@ -238,8 +242,9 @@ void TestSettingsDialog::closesWithoutChangingAnything()
     else if (how == 1)
         QTest::keyClick(m_app->handle(), Qt::Key_Escape);
     else
-        QTest::mouseClick(m_app->handle(), Qt::LeftButton, {},
-                          dialog->mapTo(m_app->window(), dialog->panel()->geometry().topLeft() - QPoint(10, 10)));
+        QTest::mouseClick(
+            m_app->handle(), Qt::LeftButton, {},
+            dialog->mapTo(m_app->window(), dialog->panel()->geometry().topLeft() - QPoint(10, 10)));
     QTRY_VERIFY(guard.isNull());
     QCOMPARE(stores().theme().isDark(), dark);
 }
@@ -251,7 +256,8 @@ void TestSettingsDialog::tilesAndChipsChangeTheStores_data()
     QTest::addColumn<QString>("previouslySelected");
     QTest::addColumn<Setting>("setting");
     QTest::newRow("the compact tile sets compact cards")
-        << 0 << QStringLiteral("tileCardCompact") << QStringLiteral("tileCardDetailed") << Setting::compactCards;
+        << 0 << QStringLiteral("tileCardCompact") << QStringLiteral("tileCardDetailed")
+        << Setting::compactCards;
     QTest::newRow("the preview tile sets the preview view mode")
         << 0 << QStringLiteral("tileViewPreview") << QStringLiteral("tileViewEdit") << Setting::previewMode;
     QTest::newRow("the Light tile toggles to the light theme")
@@ -260,7 +266,8 @@ void TestSettingsDialog::tilesAndChipsChangeTheStores_data()
         << 1 << QStringLiteral("accentChip_RosePink") << QStringLiteral("accentChip_TesselIndigo")
         << Setting::roseAccent;
     QTest::newRow("the 日本語 tile sets Japanese")
-        << 2 << QStringLiteral("tileLanguageJapanese") << QStringLiteral("tileLanguageEnglish") << Setting::japanese;
+        << 2 << QStringLiteral("tileLanguageJapanese") << QStringLiteral("tileLanguageEnglish")
+        << Setting::japanese;
 }
 
 void TestSettingsDialog::tilesAndChipsChangeTheStores()
@@ -480,11 +487,12 @@ void TestSettingsDialog::importAsksAndKeepsTheReplacedCollection()
     selectTab(dialog, 3);
     click(dialog->findChild<QPushButton *>(QStringLiteral("settingsImportButton")));
     QTRY_COMPARE(confirmationCount(), 1);
-    QCOMPARE(confirmation()->findChild<QLabel *>(QStringLiteral("confirmText"))->text(),
-             QStringLiteral("Replace all %1 notes and %2 folders with the backup's 2 notes and 1 folders? The "
-                            "current collection is saved to the backups folder first.")
-                 .arg(before.size())
-                 .arg(foldersBefore));
+    QCOMPARE(
+        confirmation()->findChild<QLabel *>(QStringLiteral("confirmText"))->text(),
+        QStringLiteral("Replace all %1 notes and %2 folders with the backup's 2 notes and 1 folders? The "
+                       "current collection is saved to the backups folder first.")
+            .arg(before.size())
+            .arg(foldersBefore));
     answer(true);
 
     QTRY_COMPARE(message(), QStringLiteral("Data imported successfully!"));
@@ -494,7 +502,8 @@ void TestSettingsDialog::importAsksAndKeepsTheReplacedCollection()
     const QStringList backups =
         QDir(backupsDir()).entryList({QStringLiteral("quillbay_backup_*_before_import_*.json")}, QDir::Files);
     QCOMPARE(backups.size(), 1);
-    QVERIFY(QRegularExpression(QStringLiteral(R"(^quillbay_backup_\d{4}-\d{2}-\d{2}_before_import_\d{13}\.json$)"))
+    QVERIFY(QRegularExpression(
+                QStringLiteral(R"(^quillbay_backup_\d{4}-\d{2}-\d{2}_before_import_\d{13}\.json$)"))
                 .match(backups.first())
                 .hasMatch());
     const std::optional<AppData> kept =
@@ -532,7 +541,8 @@ void TestSettingsDialog::importFailuresAreReported_data()
     const QString notBackup = QStringLiteral("Import failed: the file is not a QuillBay backup");
     QTest::newRow("a JSON array is not a backup") << QByteArray(R"([{"id": "x"}])") << false << notBackup;
     QTest::newRow("a note without id is not a backup")
-        << QByteArray(R"({"version": "1.0.0", "folders": [], "notes": [{"title": "x"}]})") << false << notBackup;
+        << QByteArray(R"({"version": "1.0.0", "folders": [], "notes": [{"title": "x"}]})") << false
+        << notBackup;
     QTest::newRow("text that is not JSON is not a backup") << QByteArray("hello") << false << notBackup;
     QTest::newRow("the message is Japanese in the Japanese interface")
         << QByteArray("hello") << true
