@@ -1087,7 +1087,8 @@ QFuture<ImportResult> NoteProvider::importData(std::function<QFuture<bool>(const
         .executor()
         .run([path = *path] { return transfer::readBackupFile(path); })
         .then(this,
-              [this, confirm = std::move(confirm), imported](transfer::BackupRead read) -> QFuture<ImportResult> {
+              [this, confirm = std::move(confirm),
+               imported](transfer::BackupRead read) -> QFuture<ImportResult> {
                   if (!read.document) {
                       return QtFuture::makeReadyFuture(
                           read.reason.isEmpty() ? ImportResult{ImportStatus::notABackup, {}}
@@ -1097,11 +1098,13 @@ QFuture<ImportResult> NoteProvider::importData(std::function<QFuture<bool>(const
                   const ImportQuestion question{{m_notes.size(), m_folders.size()},
                                                 {imported->notes.size(), imported->folders.size()}};
                   return confirm(question)
-                      .then(this, [this, imported](bool confirmed) -> QFuture<ImportResult> {
-                          if (!confirmed)
-                              return QtFuture::makeReadyFuture(ImportResult{ImportStatus::declined, {}});
-                          return _replaceCollection(std::move(*imported));
-                      })
+                      .then(
+                          this,
+                          [this, imported](bool confirmed) -> QFuture<ImportResult> {
+                              if (!confirmed)
+                                  return QtFuture::makeReadyFuture(ImportResult{ImportStatus::declined, {}});
+                              return _replaceCollection(std::move(*imported));
+                          })
                       .unwrap();
               })
         .unwrap();
@@ -1121,13 +1124,15 @@ QFuture<ImportResult> NoteProvider::_replaceCollection(AppData imported)
                   const QString backup =
                       transfer::beforeImportBackupPath(*dir + QStringLiteral("/backups"), now);
                   return m_storage.context().executor().run([backup, current] {
-                      return transfer::writeDocument(backup, current).isEmpty() ? std::optional<QString>(backup)
-                                                                                : std::nullopt;
+                      return transfer::writeDocument(backup, current).isEmpty()
+                                 ? std::optional<QString>(backup)
+                                 : std::nullopt;
                   });
               })
         .unwrap()
         .then(this,
-              [this, imported = std::move(imported)](const std::optional<QString> &backup) -> QFuture<ImportResult> {
+              [this, imported =
+                         std::move(imported)](const std::optional<QString> &backup) -> QFuture<ImportResult> {
                   if (!backup)
                       return QtFuture::makeReadyFuture(ImportResult{ImportStatus::backupFailed, {}});
                   return _digestLegacyPasswords(imported.folders)
