@@ -5,8 +5,10 @@
 #include "core/state/note_provider.h"
 #include "core/state/settings_provider.h"
 #include "core/state/theme_provider.h"
+#include "ui/components/dialog_backdrop.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/tessel_icon_button.h"
+#include "ui/dialogs/confirm_dialog.h"
 #include "ui/shell/app_stores.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/tessel_theme.h"
@@ -35,7 +37,6 @@ namespace qb {
 
 namespace {
 
-constexpr QRgb scrimColor = 0x8A000000;
 constexpr QRgb grey = 0xFF9CA3AF;
 constexpr int tileAnimationMs = 150;
 
@@ -408,146 +409,21 @@ QWidget *divider(QWidget *parent)
     return line;
 }
 
-// A yes/no question over the window: a panel over a dim layer, answered by its two
-// buttons; Escape or a click outside counts as Cancel.
-class ConfirmOverlay final : public QWidget
-{
-public:
-    ConfirmOverlay(ThemeProvider &theme, const QString &title, const QString &text, const QString &cancelText,
-                   const QString &confirmText, QWidget *window)
-        : QWidget(window), m_promise(std::make_shared<QPromise<bool>>())
-    {
-        setObjectName(QStringLiteral("settingsConfirmDialog"));
-        setAttribute(Qt::WA_DeleteOnClose);
-        setAccessibleName(title);
-        m_promise->start();
-        const bool dark = theme.isDark();
-        const ThemeData data = currentTheme(theme);
-        m_panel = new QWidget(this);
-        m_panel->setObjectName(QStringLiteral("confirmPanel"));
-        m_panel->setAttribute(Qt::WA_StyledBackground);
-        m_panel->setFixedWidth(420);
-        auto *column = new QVBoxLayout(m_panel);
-        column->setContentsMargins(20, 18, 20, 16);
-        column->setSpacing(12);
-        auto *heading = new QLabel(title, m_panel);
-        heading->setObjectName(QStringLiteral("confirmTitle"));
-        QFont headingFont = heading->font();
-        headingFont.setPixelSize(15);
-        headingFont.setBold(true);
-        heading->setFont(headingFont);
-        column->addWidget(heading);
-        auto *body = new QLabel(text, m_panel);
-        body->setObjectName(QStringLiteral("confirmText"));
-        body->setWordWrap(true);
-        column->addWidget(body);
-        auto *buttons = new QHBoxLayout;
-        buttons->addStretch(1);
-        auto *cancel = new QPushButton(cancelText, m_panel);
-        cancel->setObjectName(QStringLiteral("confirmCancelButton"));
-        auto *confirm = new QPushButton(confirmText, m_panel);
-        confirm->setObjectName(QStringLiteral("confirmAcceptButton"));
-        for (QPushButton *button : {cancel, confirm}) {
-            button->setCursor(Qt::PointingHandCursor);
-            button->setAutoDefault(false);
-            buttons->addWidget(button);
-        }
-        column->addLayout(buttons);
-        m_panel->setStyleSheet(
-            QStringLiteral(
-                "#confirmPanel { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                "QLabel { color: %3; background: transparent; }"
-                "#confirmCancelButton { background: transparent; color: %3; border: 1px solid %2;"
-                " border-radius: 8px; padding: 7px 16px; }"
-                "#confirmAcceptButton { background: %4; color: white; border: none; border-radius: 8px;"
-                " padding: 8px 16px; font-weight: 600; }"
-                "QPushButton:focus { outline: none; border: 2px solid %5; }")
-                .arg(cssColor(QColor::fromRgba(dark ? 0xFF1E2028 : 0xFFFFFFFF)), cssColor(data.outline),
-                     cssColor(data.textPrimary), cssColor(QColor::fromRgba(theme.accentColor())),
-                     cssColor(data.textPrimary)));
-        connect(cancel, &QPushButton::clicked, this, [this] { finish(false); });
-        connect(confirm, &QPushButton::clicked, this, [this] { finish(true); });
-        window->installEventFilter(this);
-        setGeometry(window->rect());
-        m_panel->adjustSize();
-        m_panel->move((width() - m_panel->width()) / 2, (height() - m_panel->height()) / 2);
-        show();
-        raise();
-        confirm->setFocus(Qt::PopupFocusReason);
-    }
-    ~ConfirmOverlay() override { finish(false); }
-    Q_DISABLE_COPY_MOVE(ConfirmOverlay)
-
-    QFuture<bool> answer() const { return m_promise->future(); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == parentWidget() && event->type() == QEvent::Resize) {
-            setGeometry(parentWidget()->rect());
-            m_panel->move((width() - m_panel->width()) / 2, (height() - m_panel->height()) / 2);
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor::fromRgba(scrimColor)); }
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        event->accept();
-        if (!m_panel->geometry().contains(event->position().toPoint()))
-            finish(false);
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Escape)
-            finish(false);
-        else
-            QWidget::keyPressEvent(event);
-    }
-    bool focusNextPrevChild(bool next) override
-    {
-        // Keep Tab inside the question.
-        QWidget *current = focusWidget();
-        const auto buttons = m_panel->findChildren<QPushButton *>();
-        if (buttons.size() == 2)
-            (current == buttons.at(0) ? buttons.at(1) : buttons.at(0))->setFocus(Qt::TabFocusReason);
-        Q_UNUSED(next);
-        return true;
-    }
-
-private:
-    void finish(bool confirmed)
-    {
-        if (m_finished)
-            return;
-        m_finished = true;
-        parentWidget()->removeEventFilter(this);
-        m_promise->addResult(confirmed);
-        m_promise->finish();
-        close();
-    }
-
-    std::shared_ptr<QPromise<bool>> m_promise;
-    QWidget *m_panel = nullptr;
-    bool m_finished = false;
-};
-
 } // namespace
 
 SettingsDialog::SettingsDialog(AppStores &stores, MessageBar *messages, QWidget *window)
-    : QWidget(window), m_stores(stores), m_messages(messages)
+    : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint), m_stores(stores), m_messages(messages)
 {
     setObjectName(QStringLiteral("settingsDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     ThemeProvider &theme = m_stores.theme();
 
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("settingsPanel"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
-    auto *shadow = new QGraphicsDropShadowEffect(m_panel);
-    shadow->setBlurRadius(40);
-    shadow->setOffset(0, 12);
-    shadow->setColor(QColor(0, 0, 0, 120));
-    m_panel->setGraphicsEffect(shadow);
+    frame->addWidget(m_panel);
 
     auto *outer = new QVBoxLayout(m_panel);
     outer->setContentsMargins(1, 1, 1, 1);
@@ -622,11 +498,10 @@ SettingsDialog::SettingsDialog(AppStores &stores, MessageBar *messages, QWidget 
         m_pages->setCurrentIndex(id);
         _refresh();
     });
-    connect(m_closeCross, &TesselIconButton::clicked, this, &SettingsDialog::_close);
+    connect(m_closeCross, &TesselIconButton::clicked, this, &QDialog::reject);
     connect(&theme, &ThemeProvider::changed, this, &SettingsDialog::_refresh);
     connect(&m_stores.locale(), &LocaleProvider::changed, this, &SettingsDialog::_refresh);
     connect(&m_stores.settings(), &SettingsProvider::changed, this, &SettingsDialog::_refresh);
-    window->installEventFilter(this);
 
     m_tabGroup->button(0)->setChecked(true);
     m_pages->setCurrentIndex(0);
@@ -640,10 +515,11 @@ int SettingsDialog::currentTab() const
 
 void SettingsDialog::open()
 {
-    m_previousFocus = QApplication::focusWidget();
-    _reposition();
-    show();
-    raise();
+    // Kept 40 px from the window's edges.
+    const QSize room = parentWidget()->window()->size() - QSize(2 * windowMargin, 2 * windowMargin);
+    setFixedSize(std::min(panelWidth, std::max(room.width(), 0)),
+                 std::min(panelHeight, std::max(room.height(), 0)));
+    DialogBackdrop::open(this, cornerRadius);
     m_tabGroup->button(0)->setFocus(Qt::PopupFocusReason);
 }
 
@@ -930,9 +806,25 @@ QWidget *SettingsDialog::_buildDataTab()
 
 QFuture<bool> SettingsDialog::_confirm(const QString &title, const QString &text, const QString &confirmText)
 {
-    auto *question = new ConfirmOverlay(m_stores.theme(), title, text, m_stores.locale().cancelBtn(),
-                                        confirmText, parentWidget());
-    return question->answer();
+    auto *question = new ConfirmDialog(m_stores.theme(), title, text, m_stores.locale().cancelBtn(),
+                                       confirmText, false, this);
+    question->setObjectName(QStringLiteral("settingsConfirmDialog"));
+    // Answered once: confirmed, or any other way of closing it.
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    auto answered = std::make_shared<bool>(false);
+    const auto answer = [promise, answered](bool confirmed) {
+        if (*answered)
+            return;
+        *answered = true;
+        promise->addResult(confirmed);
+        promise->finish();
+    };
+    connect(question, &ConfirmDialog::confirmed, this, [answer] { answer(true); });
+    connect(question, &QDialog::finished, this, [answer] { answer(false); });
+    connect(question, &QObject::destroyed, this, [answer] { answer(false); });
+    DialogBackdrop::open(question, currentTheme(m_stores.theme()).dialogRadius);
+    return promise->future();
 }
 
 void SettingsDialog::_requestStorageMode(StorageMode mode)
@@ -1078,80 +970,10 @@ void SettingsDialog::_refresh()
         refresh();
 }
 
-void SettingsDialog::_close()
-{
-    if (m_closing)
-        return;
-    m_closing = true;
-    parentWidget()->removeEventFilter(this);
-    if (m_previousFocus)
-        m_previousFocus->setFocus(Qt::PopupFocusReason);
-    Q_EMIT closed();
-    close();
-}
-
-void SettingsDialog::_reposition()
-{
-    QWidget *window = parentWidget();
-    setGeometry(window->rect());
-    const int width = std::min(panelWidth, std::max(0, window->width() - 2 * windowMargin));
-    const int height = std::min(panelHeight, std::max(0, window->height() - 2 * windowMargin));
-    m_panel->setFixedSize(width, height);
-    m_panel->move((window->width() - width) / 2, (window->height() - height) / 2);
-}
-
-bool SettingsDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        _reposition();
-    return QWidget::eventFilter(watched, event);
-}
-
 void SettingsDialog::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), QColor::fromRgba(scrimColor));
-}
-
-void SettingsDialog::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-    if (!m_panel->geometry().contains(event->position().toPoint()))
-        _close();
-}
-
-void SettingsDialog::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        _close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-bool SettingsDialog::focusNextPrevChild(bool next)
-{
-    // Tab cycles through the dialog's own controls only.
-    QList<QWidget *> chain;
-    for (QWidget *widget : m_panel->findChildren<QWidget *>()) {
-        if (widget->isVisibleTo(m_panel) && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus))
-            chain.append(widget);
-    }
-    if (chain.isEmpty())
-        return true;
-    // Reading order: the order Qt would tab through them.
-    QList<QWidget *> ordered;
-    QWidget *start = chain.first();
-    QWidget *walker = start;
-    do {
-        if (chain.contains(walker))
-            ordered.append(walker);
-        walker = walker->nextInFocusChain();
-    } while (walker != start && ordered.size() < chain.size());
-    const qsizetype at = ordered.indexOf(QApplication::focusWidget());
-    const qsizetype count = ordered.size();
-    const qsizetype nextAt = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
-    ordered.at(nextAt)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgba(m_stores.theme().isDark() ? 0xFF15161A : 0xFFFFFFFF));
 }
 
 } // namespace qb

@@ -5,7 +5,7 @@
 #include <QFuture>
 #include <QList>
 #include <QPointer>
-#include <QWidget>
+#include <QDialog>
 
 #include <functional>
 
@@ -24,11 +24,11 @@ class TesselIconButton;
 
 // The settings dialog (Ctrl+, or the title bar's settings button): four tabs of option
 // tiles for the card style, the editor's view mode, the theme, the accent colour, the
-// language and the storage location, and the whole-collection export and import. A panel
-// over a dim layer, both children of the window; closes by its cross, Escape or a click
-// outside the panel, and deletes itself when closed. Holds no copy of any setting: every
-// tile reads the stores whenever one of them notifies.
-class SettingsDialog : public QWidget
+// language and the storage location, and the whole-collection export and import. Opens
+// over the window's dim layer; closes by its cross, Escape or a click outside it, and
+// deletes itself when closed. Holds no copy of any setting: every tile reads the stores
+// whenever one of them notifies.
+class SettingsDialog : public QDialog
 {
     Q_OBJECT
 
@@ -37,26 +37,20 @@ public:
     static constexpr int panelHeight = 520;
     static constexpr int windowMargin = 40;
     static constexpr int tabColumnWidth = 170;
+    static constexpr int cornerRadius = 12;
 
     // Outcomes are reported in messages; they go on showing after the dialog has closed.
     SettingsDialog(AppStores &stores, MessageBar *messages, QWidget *window);
     Q_DISABLE_COPY_MOVE(SettingsDialog)
 
     // Shows the dialog over its window on the first tab.
-    void open();
+    void open() override;
 
     int currentTab() const;
     QWidget *panel() const { return m_panel; }
 
-Q_SIGNALS:
-    void closed();
-
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool focusNextPrevChild(bool next) override;
 
 private:
     QWidget *_buildAppearanceTab();
@@ -68,12 +62,9 @@ private:
     void _importData();
     QFuture<bool> _confirm(const QString &title, const QString &text, const QString &confirmText);
     void _refresh();
-    void _close();
-    void _reposition();
 
     AppStores &m_stores;
     QPointer<MessageBar> m_messages;
-    QPointer<QWidget> m_previousFocus;
     QWidget *m_panel = nullptr;
     QLabel *m_headerSymbol = nullptr;
     QLabel *m_title = nullptr;
@@ -85,7 +76,6 @@ private:
     QList<std::function<void()>> m_refreshers;
     StorageMode m_drawnStorageMode = StorageMode::portable;
     bool m_confirming = false;
-    bool m_closing = false;
 };
 
 } // namespace qb

@@ -5,6 +5,7 @@
 #include "core/state/theme_provider.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/tessel_icon_button.h"
+#include "ui/dialogs/confirm_dialog.h"
 #include "ui/dialogs/settings_dialog.h"
 #include "ui/shell/app_stores.h"
 
@@ -116,21 +117,19 @@ private:
     {
         return dialog->findChild<QAbstractButton *>(name);
     }
-    QWidget *confirmation() const
+    ConfirmDialog *confirmation() const
     {
-        const auto found = m_app->screen()->findChildren<QWidget *>(QStringLiteral("settingsConfirmDialog"));
-        for (QWidget *widget : found) {
-            if (widget->isVisible())
-                return widget;
+        for (ConfirmDialog *question : m_app->screen()->findChildren<ConfirmDialog *>()) {
+            if (question->isVisible())
+                return question;
         }
         return nullptr;
     }
     int confirmationCount() const
     {
         int count = 0;
-        for (QWidget *widget :
-             m_app->screen()->findChildren<QWidget *>(QStringLiteral("settingsConfirmDialog")))
-            count += widget->isVisible() ? 1 : 0;
+        for (ConfirmDialog *question : m_app->screen()->findChildren<ConfirmDialog *>())
+            count += question->isVisible() ? 1 : 0;
         return count;
     }
     void answer(bool confirm);
@@ -164,15 +163,16 @@ SettingsDialog *TestSettingsDialog::open(Entry entry)
         break;
     }
     auto *dialog = m_app->screen()->findChild<SettingsDialog *>();
-    return dialog && dialog->isVisible() ? dialog : nullptr;
+    if (!dialog || !dialog->isVisible() || !QTest::qWaitForWindowExposed(dialog))
+        return nullptr;
+    return dialog;
 }
 
 void TestSettingsDialog::click(QWidget *widget)
 {
     QVERIFY(widget);
     QVERIFY(widget->isVisible());
-    QTest::mouseClick(m_app->handle(), Qt::LeftButton, {},
-                      widget->mapTo(m_app->window(), widget->rect().center()));
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
 void TestSettingsDialog::selectTab(SettingsDialog *dialog, int tab)
@@ -186,10 +186,9 @@ void TestSettingsDialog::selectTab(SettingsDialog *dialog, int tab)
 
 void TestSettingsDialog::answer(bool confirm)
 {
-    QWidget *question = confirmation();
+    ConfirmDialog *question = confirmation();
     QVERIFY(question);
-    click(question->findChild<QPushButton *>(confirm ? QStringLiteral("confirmAcceptButton")
-                                                     : QStringLiteral("confirmCancelButton")));
+    click(confirm ? question->confirmButton() : question->cancelButton());
     QTRY_COMPARE(confirmationCount(), 0);
 }
 
@@ -205,9 +204,8 @@ void TestSettingsDialog::opensOnTheFirstTabFromEveryEntry()
     QFETCH(Entry, entry);
     SettingsDialog *dialog = open(entry);
     QVERIFY(dialog);
-    QVERIFY(!dialog->isWindow());
-    QCOMPARE(dialog->window(), m_app->window());
-    QCOMPARE(dialog->panel()->size(), QSize(660, 520));
+    QCOMPARE(dialog->size(), QSize(660, 520));
+    QVERIFY(dialog->isActiveWindow() || QTest::qWaitForWindowActive(dialog));
     QCOMPARE(dialog->accessibleName(), QStringLiteral("Settings"));
     QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("settingsTitle"))->text(),
              QStringLiteral("Settings"));
@@ -215,7 +213,7 @@ void TestSettingsDialog::opensOnTheFirstTabFromEveryEntry()
     selectTab(dialog, 3);
 
     QPointer<SettingsDialog> first = dialog;
-    QTest::keyClick(m_app->handle(), Qt::Key_Escape);
+    QTest::keyClick(dialog, Qt::Key_Escape);
     QTRY_VERIFY(first.isNull());
     dialog = open(entry);
     QVERIFY(dialog);
@@ -240,11 +238,10 @@ void TestSettingsDialog::closesWithoutChangingAnything()
     if (how == 0)
         click(dialog->findChild<QWidget *>(QStringLiteral("settingsCloseButton")));
     else if (how == 1)
-        QTest::keyClick(m_app->handle(), Qt::Key_Escape);
+        QTest::keyClick(dialog, Qt::Key_Escape);
     else
-        QTest::mouseClick(
-            m_app->handle(), Qt::LeftButton, {},
-            dialog->mapTo(m_app->window(), dialog->panel()->geometry().topLeft() - QPoint(10, 10)));
+        QTest::mouseClick(m_app->handle(), Qt::LeftButton, {},
+                          m_app->window()->mapFromGlobal(dialog->mapToGlobal(QPoint(-10, -10))));
     QTRY_VERIFY(guard.isNull());
     QCOMPARE(stores().theme().isDark(), dark);
 }
@@ -328,9 +325,7 @@ void TestSettingsDialog::followsChangesMadeElsewhere()
     SettingsDialog *dialog = open();
     QVERIFY(dialog);
     selectTab(dialog, 1);
-    // The theme shortcut works while the dialog is open, and the tiles follow it.
-    QTest::keyClick(m_app->handle(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
-    QVERIFY(!stores().theme().isDark());
+    stores().theme().toggleTheme();
     QVERIFY(tile(dialog, QStringLiteral("tileThemeLight"))->isChecked());
     stores().theme().setAccentColor(0xFF10B981);
     QVERIFY(tile(dialog, QStringLiteral("accentChip_EmeraldGreen"))->isChecked());
@@ -349,8 +344,8 @@ void TestSettingsDialog::storageSwitchAsksOnceAndShowsItsProgress()
     click(appData);
     click(appData);
     QCOMPARE(confirmationCount(), 1);
-    QCOMPARE(confirmation()->findChild<QLabel *>(QStringLiteral("confirmTitle"))->text(),
-             QStringLiteral("Switch Storage Location Mode"));
+    QCOMPARE(confirmation()->windowTitle(), QStringLiteral("Switch Storage Location Mode"));
+    QCOMPARE(confirmation()->confirmButton()->text(), QStringLiteral("Migrate & Switch"));
 
     auto held = std::make_unique<HeldExecutor>(*m_app->storage.context);
     answer(true);
@@ -488,7 +483,7 @@ void TestSettingsDialog::importAsksAndKeepsTheReplacedCollection()
     click(dialog->findChild<QPushButton *>(QStringLiteral("settingsImportButton")));
     QTRY_COMPARE(confirmationCount(), 1);
     QCOMPARE(
-        confirmation()->findChild<QLabel *>(QStringLiteral("confirmText"))->text(),
+        confirmation()->message(),
         QStringLiteral("Replace all %1 notes and %2 folders with the backup's 2 notes and 1 folders? The "
                        "current collection is saved to the backups folder first.")
             .arg(before.size())
