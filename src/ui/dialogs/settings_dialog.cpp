@@ -806,8 +806,9 @@ QWidget *SettingsDialog::_buildDataTab()
 
 QFuture<bool> SettingsDialog::_confirm(const QString &title, const QString &text, const QString &confirmText)
 {
+    // Button texts mark mnemonics with "&"; the texts here show it as it is.
     auto *question = new ConfirmDialog(m_stores.theme(), title, text, m_stores.locale().cancelBtn(),
-                                       confirmText, false, this);
+                                       QString(confirmText).replace(u'&', QStringLiteral("&&")), false, this);
     question->setObjectName(QStringLiteral("settingsConfirmDialog"));
     // Answered once: confirmed, or any other way of closing it.
     auto promise = std::make_shared<QPromise<bool>>();
@@ -850,7 +851,7 @@ void SettingsDialog::_requestStorageMode(StorageMode mode)
             LocaleProvider &locale = m_stores.locale();
             // The outcome is reported even when the dialog has been closed meanwhile.
             settings.setStorageMode(mode).then(
-                m_messages.data(), [messages = m_messages, &locale](bool switched) {
+                &settings, [messages = m_messages, &locale](bool switched) {
                     if (!messages)
                         return;
                     messages->showMessage(
@@ -866,7 +867,7 @@ void SettingsDialog::_exportData()
 {
     LocaleProvider &locale = m_stores.locale();
     m_stores.notes().exportDataReporting().then(
-        m_messages.data(), [messages = m_messages, &locale](const ExportResult &result) {
+        &m_stores.notes(), [messages = m_messages, &locale](const ExportResult &result) {
             if (!messages || result.status == ExportStatus::cancelled)
                 return;
             if (result.status == ExportStatus::exported)
@@ -901,7 +902,7 @@ void SettingsDialog::_importData()
                 .arg(question.incoming.folders),
             locale.choose(QStringLiteral("Replace"), QStringLiteral("置き換える")));
     };
-    m_stores.notes().importData(confirm).then(m_messages.data(), [messages = m_messages,
+    m_stores.notes().importData(confirm).then(&m_stores.notes(), [messages = m_messages,
                                                                   &locale](const ImportResult &result) {
         if (!messages)
             return;

@@ -98,6 +98,7 @@ private Q_SLOTS:
     void followsChangesMadeElsewhere();
     void storageSwitchAsksOnceAndShowsItsProgress();
     void storageTileInEffectAsksNothing();
+    void outcomeIsReportedAfterTheDialogClosed();
     void failedStorageSwitchIsReported();
     void declinedStorageSwitchChangesNothing();
     void pathIsResolvingUntilTheSettingsHaveLoaded();
@@ -345,7 +346,8 @@ void TestSettingsDialog::storageSwitchAsksOnceAndShowsItsProgress()
     click(appData);
     QCOMPARE(confirmationCount(), 1);
     QCOMPARE(confirmation()->windowTitle(), QStringLiteral("Switch Storage Location Mode"));
-    QCOMPARE(confirmation()->confirmButton()->text(), QStringLiteral("Migrate & Switch"));
+    // Shown as "Migrate & Switch": a single "&" would only mark a mnemonic.
+    QCOMPARE(confirmation()->confirmButton()->text(), QStringLiteral("Migrate && Switch"));
 
     auto held = std::make_unique<HeldExecutor>(*m_app->storage.context);
     answer(true);
@@ -365,6 +367,21 @@ void TestSettingsDialog::storageSwitchAsksOnceAndShowsItsProgress()
     QVERIFY(!appData->property("busy").toBool());
     QTRY_COMPARE(dialog->findChild<QLabel *>(QStringLiteral("settingsDirectoryPath"))->text(),
                  QDir::cleanPath(m_app->storage.appDataDir()));
+}
+
+void TestSettingsDialog::outcomeIsReportedAfterTheDialogClosed()
+{
+    SettingsDialog *dialog = open();
+    QVERIFY(dialog);
+    selectTab(dialog, 3);
+    click(tile(dialog, QStringLiteral("tileStorageAppData")));
+    HeldExecutor held(*m_app->storage.context);
+    answer(true);
+    QPointer<SettingsDialog> guard = dialog;
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTRY_VERIFY(guard.isNull());
+    held.release();
+    QTRY_COMPARE(message(), QStringLiteral("Storage mode updated & data migrated!"));
 }
 
 void TestSettingsDialog::storageTileInEffectAsksNothing()
