@@ -6,6 +6,8 @@
 #include "ui/components/dialog_backdrop.h"
 #include "ui/components/message_bar.h"
 #include "ui/dialogs/help_guide_dialog.h"
+#include "ui/dialogs/quillbay_command_palette.h"
+#include "ui/dialogs/settings_dialog.h"
 #include "ui/editor/note_editor_panel.h"
 #include "ui/notelist/note_list_panel.h"
 #include "ui/shell/app_stores.h"
@@ -208,11 +210,17 @@ void Main3ColumnScreen::setZenProgress(qreal progress)
 
 void Main3ColumnScreen::_showCommandPalette()
 {
+    auto *shown = findChild<QuillBayCommandPalette *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!shown || !shown->isVisible())
+        (new QuillBayCommandPalette(m_stores.notes(), m_stores.theme(), m_stores.locale(), this))->open();
     Q_EMIT commandPaletteRequested();
 }
 
 void Main3ColumnScreen::_showSettingsDialog()
 {
+    auto *shown = findChild<SettingsDialog *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!shown || !shown->isVisible())
+        (new SettingsDialog(m_stores, m_messageBar, this))->open();
     Q_EMIT settingsDialogRequested();
 }
 
