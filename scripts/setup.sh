@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-svg-dev libgl-dev
     rapidjson-dev libcmark-gfm-dev libcmark-gfm-extensions-dev libsodium-dev
     fonts-inter fonts-material-design-icons-iconfont fonts-noto-color-emoji fonts-noto-cjk
+    dpkg-dev file appstream desktop-file-utils
 )
 
 missing=()

@@ -6,7 +6,9 @@
 #include "ui/shell/termination_signals.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLocale>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -14,6 +16,8 @@ int main(int argc, char *argv[])
     int qtArgc = std::min(argc, 1);
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("QuillBay"));
+    // Matches the desktop entry, so docks and launchers pair the window with its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quillbay.QuillBay"));
     // The toolkit's own texts stay English whatever language the interface uses.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
@@ -25,5 +29,9 @@ int main(int argc, char *argv[])
     qb::TesselNotesApp root(context);
     dialogs.setDialogParent(root.window());
     root.start();
+    // After the first frame: decoding the icon is not worth delaying it for.
+    QTimer::singleShot(0, &app, [] {
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/org.quillbay.QuillBay.png")));
+    });
     return app.exec();
 }
