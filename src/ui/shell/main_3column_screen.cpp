@@ -3,6 +3,7 @@
 #include "core/state/locale_provider.h"
 #include "core/state/note_provider.h"
 #include "core/state/theme_provider.h"
+#include "ui/components/dialog_backdrop.h"
 #include "ui/components/message_bar.h"
 #include "ui/dialogs/help_guide_dialog.h"
 #include "ui/editor/note_editor_panel.h"
@@ -151,6 +152,9 @@ bool Main3ColumnScreen::eventFilter(QObject *watched, QEvent *event)
     auto *target = static_cast<QWidget *>(watched);
     if (target->window() != window() || !isVisible())
         return false;
+    // While a dialog is open over the window, the scrim has the window's keys.
+    if (DialogBackdrop::over(window()))
+        return false;
     auto *keyEvent = static_cast<QKeyEvent *>(event);
     const std::optional<AppIntent> intent = intentForKey(keyEvent->key(), keyEvent->modifiers());
     if (!intent)
@@ -208,7 +212,7 @@ void Main3ColumnScreen::_showHelpGuide()
         return;
     auto *dialog = new HelpGuideDialog(m_stores.theme(), m_stores.locale(), window());
     m_helpGuide = dialog;
-    dialog->open();
+    DialogBackdrop::open(dialog, HelpGuideDialog::cornerRadius);
     Q_EMIT helpGuideOpened(dialog);
 }
 
