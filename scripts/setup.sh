@@ -9,6 +9,7 @@ packages=(
     rapidjson-dev libcmark-gfm-dev libcmark-gfm-extensions-dev libsodium-dev
     fonts-inter fonts-material-design-icons-iconfont fonts-noto-color-emoji fonts-noto-cjk
     dpkg-dev file appstream desktop-file-utils
+    xvfb xauth xdotool x11-utils dbus at-spi2-core python3-pyatspi imagemagick
 )
 
 missing=()

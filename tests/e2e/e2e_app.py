@@ -184,9 +184,90 @@ def main():
     return 0
 
 
+def main_window_id():
+    out = xdotool("search", "--onlyvisible", "--name", "^QuillBay$")
+    return out.split()[0]
+
+
+def list_items(root=None):
+    return [n for n in find_all(pyatspi.ROLE_LIST_ITEM, root) if n.name]
+
+
+def note_items():
+    notes = find(name="Notes", role=pyatspi.ROLE_LIST)
+    return list_items(notes) if notes is not None else []
+
+
 def scenario(app):
-    from e2e_scenario import run
-    run(app, sys.modules[__name__])
+    data = read_data()
+    folders = {f["name"]: f["id"] for f in data["folders"]}
+    wait_for(application, "the application on the accessibility bus")
+    wait_for(lambda: find(name="Close", role=pyatspi.ROLE_PUSH_BUTTON), "the title bar")
+    wait_for(lambda: len(note_items()) > 5, "the first note cards")
+    window = main_window_id()
+    xdotool("windowfocus", window)
+    audit("main window")
+
+    # A new note with a title and a body.
+    key("ctrl+n")
+    title_field = wait_for(lambda: find(role=pyatspi.ROLE_ENTRY, contains="Title"), "the title field")
+    click(title_field)
+    key("ctrl+a")
+    type_text("Typed by the end-to-end test")
+    body = wait_for(lambda: find(role=pyatspi.ROLE_TEXT, contains="Start"), "the body field")
+    click(body)
+    type_text("Body line one")
+
+    # One card onto a folder tile, another onto the trash bin.
+    moved = wait_for(lambda: find(role=pyatspi.ROLE_LIST_ITEM, contains="Note 0003"), "card 0003")
+    tile = wait_for(lambda: find(contains="Personal", role=pyatspi.ROLE_PUSH_BUTTON), "the Personal tile")
+    drag(moved, tile)
+    trashed = wait_for(lambda: find(role=pyatspi.ROLE_LIST_ITEM, contains="Note 0004"), "card 0004")
+    trash = wait_for(lambda: find(contains="Trash Bin", role=pyatspi.ROLE_PUSH_BUTTON), "the trash bin")
+    drag(trashed, trash)
+
+    # Search and clear.
+    search = wait_for(lambda: find(role=pyatspi.ROLE_ENTRY, contains="Search"), "the search field")
+    before = len(note_items())
+    click(search)
+    type_text("Note 0007")
+    wait_for(lambda: len(note_items()) == 1, "one search result")
+    key("ctrl+a", "BackSpace")
+    wait_for(lambda: len(note_items()) >= min(before, 5), "the list after clearing the search")
+
+    # The command palette and the settings dialog open and close from the keyboard.
+    xdotool("windowfocus", window)
+    key("ctrl+k")
+    wait_for(lambda: find(role=pyatspi.ROLE_ENTRY, contains="Search"), "the palette")
+    audit("command palette")
+    key("Escape")
+    key("ctrl+comma")
+    wait_for(lambda: find(name="Settings", role=pyatspi.ROLE_DIALOG) or find(contains="Settings", role=pyatspi.ROLE_PAGE_TAB_LIST), "the settings dialog")
+    audit("settings dialog")
+    key("Escape")
+
+    # A second start on the same data raises this window and leaves at once.
+    root = subprocess.run(["xwininfo", "-root"], capture_output=True, text=True).stdout
+    root_id = int(root.split("Window id:")[1].split()[0], 16)
+    xdotool("windowfocus", root_id)
+    check(xdotool("getwindowfocus") != window, "focus moved away from the window")
+    second = subprocess.run([APP], timeout=10)
+    check(second.returncode == 0, "second start exited with %d" % second.returncode)
+    check(app.poll() is None, "the first instance is still running")
+    wait_for(lambda: xdotool("getwindowfocus") == window, "the first window to take the focus again", 5)
+
+    # Close with the title bar's button; the edits must be on the disk.
+    click(find(name="Close", role=pyatspi.ROLE_PUSH_BUTTON))
+    app.wait(timeout=15)
+    data = read_data()
+    by_title = {n["title"]: n for n in data["notes"]}
+    created = by_title.get("Typed by the end-to-end test")
+    check(created is not None, "the new note's title is in the data file")
+    check("Body line one" in created["content"], "the new note's body is in the data file")
+    check(next(n for n in data["notes"] if n["title"].startswith("Note 0003"))["folderId"] == folders["Personal"],
+          "the dragged card moved to Personal")
+    check(next(n for n in data["notes"] if n["title"].startswith("Note 0004"))["isDeleted"],
+          "the card dropped on the trash bin is in the trash")
 
 
 if __name__ == "__main__":
