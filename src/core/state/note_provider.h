@@ -50,6 +50,15 @@ enum class NoteStoreState
     readyWithError, // in place, but the data file could not be read (see loadError())
 };
 
+// Why the data file could not be used at start (state() readyWithError).
+struct LoadProblem
+{
+    QString reason;          // why the data file could not be read
+    QString keptCopy;        // file name of the ".corrupted_" copy; empty when none was made
+    bool restoredFromBackup; // the collection came from ".bak"
+    bool dataFileReadOnly;   // the data file is not written in this run
+};
+
 inline const QString allView = QStringLiteral("all");
 inline const QString favoritesView = QStringLiteral("favorites");
 inline const QString trashView = QStringLiteral("trash");
@@ -91,6 +100,8 @@ public:
     NoteStoreState state() const { return m_state; }
     // True once the load has been applied (ready or readyWithError).
     bool isLoaded() const { return m_state != NoteStoreState::loading; }
+    // Set with readyWithError: what went wrong with the data file and what was done.
+    const std::optional<LoadProblem> &loadProblem() const { return m_loadProblem; }
     // Why the last write failed; empty unless autoSaveStatus() is failed.
     QString lastSaveError() const { return m_lastSaveError; }
 
@@ -195,8 +206,6 @@ private:
     // Replaces plain passwords from older files by digests, computed on a worker thread.
     QFuture<QList<Folder>> _digestLegacyPasswords(QList<Folder> folders) const;
     void _applyDigests(const QList<Folder> &digested);
-    // Before anything is written: the digests that have not arrived yet are made now.
-    void _digestPlainPasswordsNow();
 
     StorageService m_storage;
     QList<Folder> m_folders;
@@ -216,7 +225,7 @@ private:
     std::vector<std::pair<quint64, QPromise<bool>>> m_flushWaiters;
     bool m_lastWriteSucceeded = true;
     QString m_lastSaveError;
-    bool m_plainPasswordsPending = false;
+    std::optional<LoadProblem> m_loadProblem;
     NoteStoreState m_state = NoteStoreState::loading;
     int m_digestsPending = 0;
     std::deque<std::function<void()>> m_queued;
