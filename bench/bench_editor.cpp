@@ -166,7 +166,10 @@ EditorFigures measureEditor(qb::TesselNotesApp &app, const QString &text)
     EditorFigures figures;
     qb::NoteProvider &notes = app.stores().notes();
     const QString id = notes.filteredNotes().at(3).id();
-    notes.updateNoteContent(id, text);
+    // Operations wait while the store finishes start-up work (password digests).
+    QFuture<void> updated = notes.updateNoteContent(id, text);
+    while (!updated.isFinished())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     notes.selectNote(id);
     QApplication::processEvents();
     qb::Main3ColumnScreen *screen = app.window()->mainScreen();
@@ -174,6 +177,10 @@ EditorFigures measureEditor(qb::TesselNotesApp &app, const QString &text)
     auto *counts = screen->findChild<QLabel *>(QStringLiteral("noteCounts"));
     if (!field || !counts)
         return figures;
+    if (field->document()->characterCount() - 1 != text.size() || notes.selectedNoteId() != id) {
+        std::fprintf(stderr, "editor: the note typed into is not the one prepared\n");
+        return figures;
+    }
     field->setFocus();
     QTextCursor cursor = field->textCursor();
     cursor.setPosition(int(text.size() / 2));

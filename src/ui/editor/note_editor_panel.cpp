@@ -94,6 +94,8 @@ void NoteEditorPanel::_rebuild()
     m_body = new NoteEditorBody(m_stores, *note, m_theme, this);
     m_body->setMessageBar(m_messageBar);
     layout()->addWidget(m_body);
+    // Placed at once, so a click right after the selection already lands in the fields.
+    layout()->activate();
     m_body->show();
 }
 

@@ -25,7 +25,7 @@ TrashBanner::TrashBanner(LocaleProvider &locale, QWidget *parent) : QWidget(pare
     m_text->setObjectName(QStringLiteral("trashBannerTitle"));
     m_restore = new QPushButton(this);
     m_restore->setObjectName(QStringLiteral("restoreNoteButton"));
-    m_restore->setIcon(icons::icon(u"restore_rounded", Qt::white, 16));
+    m_restore->setIcon(icons::icon(u"restore_from_trash_rounded", Qt::white, 16));
     m_restore->setCursor(Qt::PointingHandCursor);
     m_deletePermanently = new QPushButton(this);
     m_deletePermanently->setObjectName(QStringLiteral("deletePermanentlyButton"));

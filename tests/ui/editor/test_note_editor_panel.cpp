@@ -5,6 +5,7 @@
 #include "core/storage/storage_context.h"
 #include "ui/components/tessel_icon_button.h"
 #include "ui/dialogs/export_note_dialog.h"
+#include "ui/theme/icons.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -82,6 +83,7 @@ private Q_SLOTS:
     void exportWritesFileAndReports();
     void exportFailureIsReported();
     void imageButtonAsksForAnImage();
+    void everyButtonDrawsAnIcon();
 };
 
 void TestNoteEditorPanel::initTestCase()
@@ -569,6 +571,19 @@ void TestNoteEditorPanel::imageButtonAsksForAnImage()
     QCOMPARE(editor.storage.dialogs.requests.at(0).title, u"Select Screenshot or Image"_s);
     QCOMPARE(editor.storage.dialogs.requests.at(0).extension, u"Images (*.bmp,*.gif,*.jpeg,*.jpg,*.png)"_s);
     QCOMPARE(editor.note(noteA)->content(), u"alpha"_s);
+}
+
+void TestNoteEditorPanel::everyButtonDrawsAnIcon()
+{
+    test::EditorFixture editor(collection());
+    QVERIFY(editor.ready());
+    editor.notes().selectNote(noteA);
+    const QList<TesselIconButton *> buttons = editor.body()->findChildren<TesselIconButton *>();
+    QCOMPARE(buttons.size(), 15); // six note actions and nine toolbar buttons
+    for (const TesselIconButton *button : buttons) {
+        QVERIFY2(!icons::resourcePath(button->glyph()).isEmpty(), qPrintable(button->glyph()));
+        QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->objectName()));
+    }
 }
 
 QTEST_MAIN(TestNoteEditorPanel)

@@ -172,8 +172,10 @@ void TestMain3ColumnScreen::keyboardMap()
     QCOMPARE(notes.selectedNote()->id(), note.id());
 
     if (focusEditor) {
+        // The click lands in the editor column, usually in its body field.
         QTest::mouseClick(m_app->handle(), Qt::LeftButton, {}, centreOf(screen->editor()));
-        QTRY_VERIFY(screen->editor()->hasFocus());
+        QTRY_VERIFY(screen->editor()->hasFocus() ||
+                    screen->editor()->isAncestorOf(QApplication::focusWidget()));
     } else if (QWidget *focused = QApplication::focusWidget()) {
         focused->clearFocus();
     }
