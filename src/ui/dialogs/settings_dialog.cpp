@@ -942,6 +942,7 @@ void SettingsDialog::_refresh()
     const ThemeData data = currentTheme(theme);
     const QColor accent = QColor::fromRgba(theme.accentColor());
     m_title->setText(locale.settingsTitle());
+    setWindowTitle(locale.settingsTitle());
     setAccessibleName(locale.settingsTitle());
     m_panel->setAccessibleName(locale.settingsTitle());
     m_closeCross->setToolTipText(locale.choose(QStringLiteral("Close"), QStringLiteral("閉じる")));

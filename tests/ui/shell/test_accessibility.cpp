@@ -12,6 +12,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
@@ -48,6 +50,12 @@ QStringList unnamedControls(QWidget *root)
         // Scroll areas' inner viewports and the like are not controls of their own.
         if (widget->focusPolicy() == Qt::NoFocus && !qobject_cast<QAbstractButton *>(widget))
             continue;
+        // Focus goes to the proxy, which is checked on its own.
+        if (widget->focusProxy())
+            continue;
+        // Containers: their tab bar, list or fields are the controls.
+        if (qobject_cast<QTabWidget *>(widget) || (qobject_cast<QScrollArea *>(widget)))
+            continue;
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
         if (!accessible) {
             problems << describe(widget) + QStringLiteral(" has no accessible interface");
@@ -57,7 +65,9 @@ QStringList unnamedControls(QWidget *root)
             problems << describe(widget) + QStringLiteral(" has no accessible name");
         if (qobject_cast<QAbstractButton *>(widget)) {
             QAccessibleActionInterface *actions = accessible->actionInterface();
-            if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+            const QStringList names = actions ? actions->actionNames() : QStringList();
+            if (!names.contains(QAccessibleActionInterface::pressAction()) &&
+                !names.contains(QAccessibleActionInterface::toggleAction()))
                 problems << describe(widget) + QStringLiteral(" cannot be pressed by a screen reader");
         }
         if (auto *view = qobject_cast<QAbstractItemView *>(widget); view && view->model()) {
