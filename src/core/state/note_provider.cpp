@@ -8,6 +8,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <memory>
+#include <type_traits>
 
 namespace qb {
 
@@ -229,6 +231,27 @@ Folder defaultFolder(const QString &name, const QString &icon, quint32 color, in
 }
 
 } // namespace
+
+template <typename T> QFuture<T> NoteProvider::_whenIdle(std::function<QFuture<T>()> operation)
+{
+    if (!_isBusy() && m_queued.empty())
+        return operation();
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    m_queued.push_back([promise, operation = std::move(operation)] {
+        operation().then([promise](QFuture<T> done) {
+            if constexpr (!std::is_void_v<T>) {
+                if (done.resultCount() > 0)
+                    promise->addResult(done.result());
+            }
+            if (done.isCanceled())
+                promise->future().cancel();
+            promise->finish();
+        });
+    });
+    return future;
+}
 
 NoteProvider::NoteProvider(StorageContext &context, QObject *parent) : QObject(parent), m_storage(context)
 {
@@ -527,9 +550,11 @@ void NoteProvider::_finishInitialization()
     m_selectedNoteId = _firstFilteredNoteId();
     if (!m_selectedNoteId && !m_notes.isEmpty())
         m_selectedNoteId = m_notes.first().id();
-    m_loaded = true;
+    m_state = NoteStoreState::ready;
     Q_EMIT changed();
     Q_EMIT ready();
+    // Changes asked for during the load apply to the loaded collection, in call order.
+    _runQueued();
 }
 
 QFuture<QList<Folder>> NoteProvider::_digestLegacyPasswords(QList<Folder> folders) const
@@ -636,25 +661,32 @@ QFuture<bool> NoteProvider::_requestWrite(bool debounced)
 {
     _digestPlainPasswordsNow();
     const quint64 sequence = ++m_writesRequested;
-    return m_storage.saveData(_buildDocument()).then(this, [this, sequence, debounced](bool succeeded) {
-        _writeFinished(sequence, succeeded, debounced);
-        return succeeded;
-    });
+    // Delivered from the event loop, never inside this call, so the write's bookkeeping
+    // always follows the request that started it.
+    return queuedOn(this, m_storage.writeData(_buildDocument()))
+        .then(this, [this, sequence, debounced](const WriteResult &result) {
+            _writeFinished(sequence, result, debounced);
+            return result.succeeded;
+        });
 }
 
-void NoteProvider::_writeFinished(quint64 sequence, bool succeeded, bool debounced)
+void NoteProvider::_writeFinished(quint64 sequence, const WriteResult &result, bool debounced)
 {
     // Writes finish in request order, and each holds everything requested before it.
-    m_writesCompleted = sequence;
+    m_writesCompleted = std::max(m_writesCompleted, sequence);
+    m_lastWriteSucceeded = result.succeeded;
     const AutoSaveStatus before = m_autoSaveStatus;
-    if (succeeded) {
+    const QString errorBefore = m_lastSaveError;
+    if (result.succeeded) {
         m_retryTimer.stop();
         m_retryDelayMs = firstRetryDelayMs;
+        m_lastSaveError.clear();
         if (debounced || m_autoSaveStatus == AutoSaveStatus::failed)
             m_autoSaveStatus = AutoSaveStatus::saved;
     } else {
         // The change stays in memory; keep trying, backing off, until a write succeeds.
         m_autoSaveStatus = AutoSaveStatus::failed;
+        m_lastSaveError = result.reason.isEmpty() ? QStringLiteral("unknown error") : result.reason;
         if (!m_retryTimer.isActive()) {
             m_retryTimer.start(m_retryDelayMs);
             m_retryDelayMs = std::min(m_retryDelayMs * 2, maxRetryDelayMs);
@@ -663,13 +695,14 @@ void NoteProvider::_writeFinished(quint64 sequence, bool succeeded, bool debounc
 
     for (auto it = m_flushWaiters.begin(); it != m_flushWaiters.end();) {
         if (it->first <= sequence) {
+            it->second.addResult(result.succeeded);
             it->second.finish();
             it = m_flushWaiters.erase(it);
         } else {
             ++it;
         }
     }
-    if (m_autoSaveStatus != before)
+    if (m_autoSaveStatus != before || m_lastSaveError != errorBefore)
         Q_EMIT changed();
 }
 
@@ -683,26 +716,38 @@ QFuture<void> NoteProvider::_saveAndNotify()
     return _saveCurrentState().then(this, [this](bool) { Q_EMIT changed(); });
 }
 
-QFuture<void> NoteProvider::flush()
+QFuture<bool> NoteProvider::flush()
 {
-    bool written = false;
-    if (m_debounceTimer.isActive()) {
+    return _whenIdle<bool>([this] { return _flushNow(); });
+}
+
+QFuture<bool> NoteProvider::_flushNow()
+{
+    // A pending edit, or a write that failed and waits for its retry, is written now; the
+    // retry timer is left to a failure of this write.
+    const bool debounced = m_debounceTimer.isActive();
+    if (debounced || m_retryTimer.isActive() || !m_lastWriteSucceeded) {
         m_debounceTimer.stop();
-        _requestWrite(true);
-        written = true;
-    }
-    if (m_retryTimer.isActive()) {
         m_retryTimer.stop();
-        if (!written)
-            _requestWrite(false);
+        _requestWrite(debounced);
     }
     if (m_writesCompleted >= m_writesRequested)
-        return QtFuture::makeReadyFuture();
-    QPromise<void> promise;
-    QFuture<void> future = promise.future();
+        return QtFuture::makeReadyFuture(m_lastWriteSucceeded);
+    QPromise<bool> promise;
+    QFuture<bool> future = promise.future();
     promise.start();
     m_flushWaiters.emplace_back(m_writesRequested, std::move(promise));
     return future;
+}
+
+void NoteProvider::_runQueued()
+{
+    // An operation that waits for a digest makes the store busy again: the rest stay queued.
+    while (!_isBusy() && !m_queued.empty()) {
+        const std::function<void()> next = std::move(m_queued.front());
+        m_queued.pop_front();
+        next();
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -765,20 +810,22 @@ void NoteProvider::setSearchQuery(const QString &text)
 
 QFuture<Note> NoteProvider::createNote()
 {
-    QString folderId;
-    if (!isPseudoView(m_selectedFolderId)) {
-        folderId = m_selectedFolderId;
-    } else {
-        const std::vector<qsizetype> live = _liveFolderIndices();
-        folderId = live.empty() ? defaultFolderId : m_folders.at(live.front()).id();
-    }
-    const Timestamp now = Timestamp::now();
-    const Note note(freshNote(folderId, QStringLiteral("Untitled Note"), QString(), now));
-    m_notes.prepend(note);
-    m_selectedNoteId = note.id();
-    return _saveCurrentState().then(this, [this, note](bool) {
-        Q_EMIT changed();
-        return note;
+    return _whenIdle<Note>([this]() -> QFuture<Note> {
+        QString folderId;
+        if (!isPseudoView(m_selectedFolderId)) {
+            folderId = m_selectedFolderId;
+        } else {
+            const std::vector<qsizetype> live = _liveFolderIndices();
+            folderId = live.empty() ? defaultFolderId : m_folders.at(live.front()).id();
+        }
+        const Timestamp now = Timestamp::now();
+        const Note note(freshNote(folderId, QStringLiteral("Untitled Note"), QString(), now));
+        m_notes.prepend(note);
+        m_selectedNoteId = note.id();
+        return _saveCurrentState().then(this, [this, note](bool) {
+            Q_EMIT changed();
+            return note;
+        });
     });
 }
 
@@ -794,98 +841,114 @@ QFuture<void> NoteProvider::updateNoteContent(const QString &id, const QString &
 
 QFuture<void> NoteProvider::_editNote(const QString &id, const NoteChanges &changes)
 {
-    const qsizetype index = _noteIndex(id);
-    if (index < 0)
+    return _whenIdle<void>([this, id, changes]() -> QFuture<void> {
+        const qsizetype index = _noteIndex(id);
+        if (index < 0)
+            return QtFuture::makeReadyFuture();
+        m_notes[index] = m_notes.at(index).copyWith(changes);
+        _scheduleDebouncedSave();
         return QtFuture::makeReadyFuture();
-    m_notes[index] = m_notes.at(index).copyWith(changes);
-    _scheduleDebouncedSave();
-    return QtFuture::makeReadyFuture();
+    });
 }
 
 QFuture<void> NoteProvider::updateNoteFolder(const QString &id, const QString &folderId)
 {
-    const qsizetype index = _noteIndex(id);
-    if (index < 0)
-        return QtFuture::makeReadyFuture();
-    NoteChanges changes;
-    changes.folderId = folderId;
-    m_notes[index] = m_notes.at(index).copyWith(changes);
-    return _saveAndNotify();
+    return _whenIdle<void>([this, id, folderId]() -> QFuture<void> {
+        const qsizetype index = _noteIndex(id);
+        if (index < 0)
+            return QtFuture::makeReadyFuture();
+        NoteChanges changes;
+        changes.folderId = folderId;
+        m_notes[index] = m_notes.at(index).copyWith(changes);
+        return _saveAndNotify();
+    });
 }
 
 QFuture<void> NoteProvider::toggleNoteFavorite(const QString &id)
 {
-    const qsizetype index = _noteIndex(id);
-    if (index < 0)
-        return QtFuture::makeReadyFuture();
-    NoteChanges changes;
-    changes.isFavorite = !m_notes.at(index).isFavorite();
-    m_notes[index] = m_notes.at(index).copyWith(changes);
-    return _saveAndNotify();
+    return _whenIdle<void>([this, id]() -> QFuture<void> {
+        const qsizetype index = _noteIndex(id);
+        if (index < 0)
+            return QtFuture::makeReadyFuture();
+        NoteChanges changes;
+        changes.isFavorite = !m_notes.at(index).isFavorite();
+        m_notes[index] = m_notes.at(index).copyWith(changes);
+        return _saveAndNotify();
+    });
 }
 
 QFuture<void> NoteProvider::toggleNotePin(const QString &id)
 {
-    const qsizetype index = _noteIndex(id);
-    if (index < 0)
-        return QtFuture::makeReadyFuture();
-    NoteChanges changes;
-    changes.isPinned = !m_notes.at(index).isPinned();
-    m_notes[index] = m_notes.at(index).copyWith(changes);
-    return _saveAndNotify();
+    return _whenIdle<void>([this, id]() -> QFuture<void> {
+        const qsizetype index = _noteIndex(id);
+        if (index < 0)
+            return QtFuture::makeReadyFuture();
+        NoteChanges changes;
+        changes.isPinned = !m_notes.at(index).isPinned();
+        m_notes[index] = m_notes.at(index).copyWith(changes);
+        return _saveAndNotify();
+    });
 }
 
 QFuture<void> NoteProvider::reorderNotes(int oldIndex, int newIndex)
 {
-    std::vector<qsizetype> view = _filteredIndices();
-    if (!moveEntry(view, oldIndex, newIndex))
-        return QtFuture::makeReadyFuture();
-    for (std::size_t position = 0; position < view.size(); ++position)
-        m_notes[view[position]].setOrderIndex(int(position));
-    m_sortOrder = NoteSortOrder::manual;
-    return _saveAndNotify();
+    return _whenIdle<void>([this, oldIndex, newIndex]() -> QFuture<void> {
+        std::vector<qsizetype> view = _filteredIndices();
+        if (!moveEntry(view, oldIndex, newIndex))
+            return QtFuture::makeReadyFuture();
+        for (std::size_t position = 0; position < view.size(); ++position)
+            m_notes[view[position]].setOrderIndex(int(position));
+        m_sortOrder = NoteSortOrder::manual;
+        return _saveAndNotify();
+    });
 }
 
 QFuture<void> NoteProvider::reorderFolders(int oldIndex, int newIndex)
 {
-    std::vector<qsizetype> live = _liveFolderIndices();
-    if (!moveEntry(live, oldIndex, newIndex))
-        return QtFuture::makeReadyFuture();
-    for (std::size_t position = 0; position < live.size(); ++position)
-        m_folders[live[position]].setOrderIndex(int(position));
-    return _saveAndNotify();
+    return _whenIdle<void>([this, oldIndex, newIndex]() -> QFuture<void> {
+        std::vector<qsizetype> live = _liveFolderIndices();
+        if (!moveEntry(live, oldIndex, newIndex))
+            return QtFuture::makeReadyFuture();
+        for (std::size_t position = 0; position < live.size(); ++position)
+            m_folders[live[position]].setOrderIndex(int(position));
+        return _saveAndNotify();
+    });
 }
 
 QFuture<std::optional<Note>> NoteProvider::duplicateNote(const QString &id)
 {
-    const qsizetype index = _noteIndex(id);
-    if (index < 0)
-        return QtFuture::makeReadyFuture(std::optional<Note>());
-    const Note &source = m_notes.at(index);
-    const Timestamp now = Timestamp::now();
-    NoteInit init =
-        freshNote(source.folderId(), source.title() + QStringLiteral(" (Copy)"), source.content(), now);
-    init.isFavorite = source.isFavorite();
-    init.tags = source.tags();
-    const Note copy(init);
-    m_notes.insert(index + 1, copy);
-    m_selectedNoteId = copy.id();
-    return _saveCurrentState().then(this, [this, copy](bool) {
-        Q_EMIT changed();
-        return std::optional<Note>(copy);
+    return _whenIdle<std::optional<Note>>([this, id]() -> QFuture<std::optional<Note>> {
+        const qsizetype index = _noteIndex(id);
+        if (index < 0)
+            return QtFuture::makeReadyFuture(std::optional<Note>());
+        const Note &source = m_notes.at(index);
+        const Timestamp now = Timestamp::now();
+        NoteInit init =
+            freshNote(source.folderId(), source.title() + QStringLiteral(" (Copy)"), source.content(), now);
+        init.isFavorite = source.isFavorite();
+        init.tags = source.tags();
+        const Note copy(init);
+        m_notes.insert(index + 1, copy);
+        m_selectedNoteId = copy.id();
+        return _saveCurrentState().then(this, [this, copy](bool) {
+            Q_EMIT changed();
+            return std::optional<Note>(copy);
+        });
     });
 }
 
 QFuture<void> NoteProvider::softDeleteNote(const QString &id)
 {
-    const qsizetype index = _noteIndex(id);
-    if (index < 0)
-        return QtFuture::makeReadyFuture();
-    const Timestamp now = Timestamp::now();
-    m_notes[index] = m_notes.at(index).copyWith(movedToTrash(now));
-    if (m_selectedNoteId == id)
-        m_selectedNoteId = _firstFilteredNoteId();
-    return _saveAndNotify();
+    return _whenIdle<void>([this, id]() -> QFuture<void> {
+        const qsizetype index = _noteIndex(id);
+        if (index < 0)
+            return QtFuture::makeReadyFuture();
+        const Timestamp now = Timestamp::now();
+        m_notes[index] = m_notes.at(index).copyWith(movedToTrash(now));
+        if (m_selectedNoteId == id)
+            m_selectedNoteId = _firstFilteredNoteId();
+        return _saveAndNotify();
+    });
 }
 
 QFuture<void> NoteProvider::deleteNote(const QString &id)
@@ -895,83 +958,113 @@ QFuture<void> NoteProvider::deleteNote(const QString &id)
 
 QFuture<void> NoteProvider::restoreNote(const QString &id)
 {
-    const qsizetype index = _noteIndex(id);
-    if (index < 0)
-        return QtFuture::makeReadyFuture();
-    QString folderId = m_notes.at(index).folderId();
-    const qsizetype folderIndex = _folderIndex(folderId);
-    if (folderIndex >= 0) {
-        // The folder comes back; its other trashed notes keep their own flag and stay.
-        m_folders[folderIndex].setDeleted(false);
-    } else {
-        const std::vector<qsizetype> live = _liveFolderIndices();
-        if (!live.empty())
-            folderId = m_folders.at(live.front()).id();
-    }
-    NoteChanges changes;
-    changes.folderId = folderId;
-    changes.isDeleted = false;
-    changes.deletedAt = Note::noTimestamp;
-    m_notes[index] = m_notes.at(index).copyWith(changes);
-    m_selectedNoteId = id;
-    return _saveAndNotify();
+    return _whenIdle<void>([this, id]() -> QFuture<void> {
+        const qsizetype index = _noteIndex(id);
+        if (index < 0)
+            return QtFuture::makeReadyFuture();
+        QString folderId = m_notes.at(index).folderId();
+        const qsizetype folderIndex = _folderIndex(folderId);
+        if (folderIndex >= 0) {
+            // The folder comes back; its other trashed notes keep their own flag and stay.
+            m_folders[folderIndex].setDeleted(false);
+        } else {
+            const std::vector<qsizetype> live = _liveFolderIndices();
+            if (!live.empty())
+                folderId = m_folders.at(live.front()).id();
+        }
+        NoteChanges changes;
+        changes.folderId = folderId;
+        changes.isDeleted = false;
+        changes.deletedAt = Note::noTimestamp;
+        m_notes[index] = m_notes.at(index).copyWith(changes);
+        m_selectedNoteId = id;
+        return _saveAndNotify();
+    });
 }
 
 QFuture<void> NoteProvider::permanentlyDeleteNote(const QString &id)
 {
-    m_notes.removeIf([&](const Note &note) { return note.id() == id; });
-    if (m_selectedNoteId == id)
-        m_selectedNoteId = _firstFilteredNoteId();
-    return _saveAndNotify();
+    return _whenIdle<void>([this, id]() -> QFuture<void> {
+        m_notes.removeIf([&](const Note &note) { return note.id() == id; });
+        if (m_selectedNoteId == id)
+            m_selectedNoteId = _firstFilteredNoteId();
+        return _saveAndNotify();
+    });
 }
 
 QFuture<void> NoteProvider::emptyTrash()
 {
-    const FolderStates states = folderStates(m_folders, m_unlockedFolderIds);
-    m_notes.removeIf([&](const Note &note) { return inTrash(note, states); });
-    m_folders.removeIf([](const Folder &folder) { return folder.isDeleted(); });
-    if (m_selectedFolderId == trashView)
-        m_selectedNoteId.reset();
-    return _saveAndNotify();
+    return _whenIdle<void>([this]() -> QFuture<void> {
+        const FolderStates states = folderStates(m_folders, m_unlockedFolderIds);
+        m_notes.removeIf([&](const Note &note) { return inTrash(note, states); });
+        m_folders.removeIf([](const Folder &folder) { return folder.isDeleted(); });
+        if (m_selectedFolderId == trashView)
+            m_selectedNoteId.reset();
+        return _saveAndNotify();
+    });
 }
 
 // ---------------------------------------------------------------------------------------
 // Folders
 
-QFuture<void> NoteProvider::createFolder(const QString &name, quint32 colorValue, const QString &iconName,
+QFuture<bool> NoteProvider::createFolder(const QString &name, quint32 colorValue, const QString &iconName,
                                          bool isProtected, const QString &password)
 {
-    qint64 orderIndex = 0;
-    for (const Folder &folder : std::as_const(m_folders)) {
-        if (!folder.isDeleted())
-            orderIndex = std::max(orderIndex, folder.orderIndex() + 1);
-    }
-    FolderInit init;
-    init.id = newId();
-    init.name = name.isEmpty() ? QStringLiteral("New Folder") : name;
-    init.orderIndex = orderIndex;
-    init.iconName = iconName;
-    init.colorValue = colorValue;
-    init.isProtected = isProtected;
-    // An empty text is a valid password.
-    if (isProtected)
-        init.password = passwordDigest::create(password);
-    init.createdAt = Timestamp::now();
-    const Folder folder(init);
-    m_folders.append(folder);
-    if (isProtected)
-        m_unlockedFolderIds.insert(folder.id());
-    m_selectedFolderId = folder.id();
-    return _saveAndNotify();
+    return _whenIdle<bool>([=, this]() -> QFuture<bool> {
+        const auto apply = [=, this](const std::optional<QString> &digest) {
+            qint64 orderIndex = 0;
+            for (const Folder &folder : std::as_const(m_folders)) {
+                if (!folder.isDeleted())
+                    orderIndex = std::max(orderIndex, folder.orderIndex() + 1);
+            }
+            FolderInit init;
+            init.id = newId();
+            init.name = name.isEmpty() ? QStringLiteral("New Folder") : name;
+            init.orderIndex = orderIndex;
+            init.iconName = iconName;
+            init.colorValue = colorValue;
+            init.isProtected = isProtected;
+            init.password = digest;
+            init.createdAt = Timestamp::now();
+            const Folder folder(init);
+            m_folders.append(folder);
+            if (isProtected)
+                m_unlockedFolderIds.insert(folder.id());
+            m_selectedFolderId = folder.id();
+            return _saveAndNotify().then([] { return true; });
+        };
+        if (!isProtected)
+            return apply(std::nullopt);
+        // An empty text is a valid password.
+        return _withDigest(password, [apply](const QString &digest) { return apply(digest); });
+    });
 }
 
-QFuture<void> NoteProvider::updateFolderDetails(const QString &id, const QString &name,
+QFuture<bool> NoteProvider::updateFolderDetails(const QString &id, const QString &name,
                                                 const QString &iconName, quint32 colorValue, bool isProtected,
                                                 const std::optional<QString> &password)
 {
+    return _whenIdle<bool>([=, this]() -> QFuture<bool> {
+        const qsizetype index = _folderIndex(id);
+        if (index < 0)
+            return QtFuture::makeReadyFuture(false);
+        const bool newPassword = password && !password->isEmpty();
+        if (!isProtected || (!newPassword && m_folders.at(index).password()))
+            return _applyFolderDetails(id, name, iconName, colorValue, isProtected, std::nullopt);
+        // A folder that has no stored password yet gets the digest of the empty text.
+        return _withDigest(newPassword ? *password : QString(), [=, this](const QString &digest) {
+            return _applyFolderDetails(id, name, iconName, colorValue, isProtected, digest);
+        });
+    });
+}
+
+QFuture<bool> NoteProvider::_applyFolderDetails(const QString &id, const QString &name,
+                                                const QString &iconName, quint32 colorValue, bool isProtected,
+                                                const std::optional<QString> &digest)
+{
     const qsizetype index = _folderIndex(id);
     if (index < 0)
-        return QtFuture::makeReadyFuture();
+        return QtFuture::makeReadyFuture(false);
     Folder &folder = m_folders[index];
     const QString trimmed = name.trimmed();
     folder.setName(trimmed.isEmpty() ? QStringLiteral("Folder") : trimmed);
@@ -979,32 +1072,49 @@ QFuture<void> NoteProvider::updateFolderDetails(const QString &id, const QString
     folder.setColorValue(colorValue);
     folder.setProtected(isProtected);
     if (isProtected) {
-        if (password && !password->isEmpty())
-            folder.setPassword(passwordDigest::create(*password));
-        else if (!folder.password())
-            folder.setPassword(passwordDigest::create(QString()));
+        if (digest)
+            folder.setPassword(digest);
         m_unlockedFolderIds.insert(folder.id());
     } else {
         folder.setPassword(std::nullopt);
     }
-    return _saveAndNotify();
+    return _saveAndNotify().then([] { return true; });
+}
+
+QFuture<bool> NoteProvider::_withDigest(const QString &password,
+                                        std::function<QFuture<bool>(const QString &)> apply)
+{
+    // Later operations wait until this one has been applied, so they see its result.
+    ++m_digestsPending;
+    return queuedOn(this, QtConcurrent::run([password] { return passwordDigest::create(password); }))
+        .then(this,
+              [this, apply = std::move(apply)](const QString &digest) {
+                  --m_digestsPending;
+                  // A failed digest changes nothing: never store an empty or clear secret.
+                  QFuture<bool> applied = digest.isEmpty() ? QtFuture::makeReadyFuture(false) : apply(digest);
+                  _runQueued();
+                  return applied;
+              })
+        .unwrap();
 }
 
 QFuture<void> NoteProvider::softDeleteFolder(const QString &id)
 {
-    const qsizetype index = _folderIndex(id);
-    if (index < 0)
-        return QtFuture::makeReadyFuture();
-    m_folders[index].setDeleted(true);
-    const Timestamp now = Timestamp::now();
-    for (qsizetype i = 0; i < m_notes.size(); ++i) {
-        if (m_notes.at(i).folderId() == id) {
-            m_notes[i] = m_notes.at(i).copyWith(movedToTrash(now));
+    return _whenIdle<void>([this, id]() -> QFuture<void> {
+        const qsizetype index = _folderIndex(id);
+        if (index < 0)
+            return QtFuture::makeReadyFuture();
+        m_folders[index].setDeleted(true);
+        const Timestamp now = Timestamp::now();
+        for (qsizetype i = 0; i < m_notes.size(); ++i) {
+            if (m_notes.at(i).folderId() == id) {
+                m_notes[i] = m_notes.at(i).copyWith(movedToTrash(now));
+            }
         }
-    }
-    if (m_selectedFolderId == id)
-        m_selectedFolderId = allView;
-    return _saveAndNotify();
+        if (m_selectedFolderId == id)
+            m_selectedFolderId = allView;
+        return _saveAndNotify();
+    });
 }
 
 QFuture<void> NoteProvider::deleteFolder(const QString &id)
@@ -1014,30 +1124,60 @@ QFuture<void> NoteProvider::deleteFolder(const QString &id)
 
 void NoteProvider::lockFolder(const QString &id)
 {
-    const bool wasOpen = m_unlockedFolderIds.remove(id);
-    bool selectionCleared = false;
-    if (m_selectedFolderId == id && m_selectedNoteId) {
-        m_selectedNoteId.reset();
-        selectionCleared = true;
-    }
-    if (wasOpen || selectionCleared)
-        Q_EMIT changed();
+    _whenIdle<void>([this, id]() -> QFuture<void> {
+        // An unknown id changes nothing, like every other operation.
+        if (_folderIndex(id) < 0)
+            return QtFuture::makeReadyFuture();
+        const bool wasOpen = m_unlockedFolderIds.remove(id);
+        bool selectionCleared = false;
+        if (m_selectedFolderId == id && m_selectedNoteId) {
+            m_selectedNoteId.reset();
+            selectionCleared = true;
+        }
+        if (wasOpen || selectionCleared)
+            Q_EMIT changed();
+        return QtFuture::makeReadyFuture();
+    });
 }
 
-bool NoteProvider::unlockFolder(const QString &id, const QString &enteredPassword)
+QFuture<bool> NoteProvider::unlockFolder(const QString &id, const QString &enteredPassword)
+{
+    return _whenIdle<bool>([this, id, enteredPassword] { return _verifyAndUnlock(id, enteredPassword); });
+}
+
+QFuture<bool> NoteProvider::_verifyAndUnlock(const QString &id, const QString &enteredPassword)
 {
     const qsizetype index = _folderIndex(id);
     if (index < 0)
-        return false;
+        return QtFuture::makeReadyFuture(false);
     const Folder &folder = m_folders.at(index);
+    if (!folder.isProtected()) {
+        m_unlockedFolderIds.insert(id);
+        Q_EMIT changed();
+        return QtFuture::makeReadyFuture(true);
+    }
     // A protected folder without any stored secret opens with the empty password, as one
     // created with an empty password field does; otherwise its notes could never be reached.
-    if (folder.isProtected() &&
-        !passwordDigest::verify(folder.password().value_or(QString()), enteredPassword))
-        return false;
-    m_unlockedFolderIds.insert(id);
-    Q_EMIT changed();
-    return true;
+    const QString stored = folder.password().value_or(QString());
+    return queuedOn(this, QtConcurrent::run([stored, enteredPassword] {
+                        return passwordDigest::verify(stored, enteredPassword);
+                    }))
+        .then(this,
+              [this, id, enteredPassword, stored](bool matches) -> QFuture<bool> {
+                  const qsizetype now = _folderIndex(id);
+                  if (now < 0)
+                      return QtFuture::makeReadyFuture(false);
+                  // The secret changed meanwhile (a clear one became its digest): check again.
+                  if (m_folders.at(now).isProtected() &&
+                      m_folders.at(now).password().value_or(QString()) != stored)
+                      return _verifyAndUnlock(id, enteredPassword);
+                  if (!matches && m_folders.at(now).isProtected())
+                      return QtFuture::makeReadyFuture(false);
+                  m_unlockedFolderIds.insert(id);
+                  Q_EMIT changed();
+                  return QtFuture::makeReadyFuture(true);
+              })
+        .unwrap();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1045,11 +1185,18 @@ bool NoteProvider::unlockFolder(const QString &id, const QString &enteredPasswor
 
 QFuture<std::optional<QString>> NoteProvider::exportData()
 {
-    _digestPlainPasswordsNow();
-    return m_storage.exportData(_buildDocument());
+    return _whenIdle<std::optional<QString>>([this] {
+        _digestPlainPasswordsNow();
+        return m_storage.exportData(_buildDocument());
+    });
 }
 
 QFuture<bool> NoteProvider::importData()
+{
+    return _whenIdle<bool>([this] { return _importData(); });
+}
+
+QFuture<bool> NoteProvider::_importData()
 {
     return m_storage.importData()
         .then(this,

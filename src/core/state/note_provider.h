@@ -13,6 +13,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <deque>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -37,6 +39,14 @@ enum class AutoSaveStatus
     saving, // an edit waits for, or is in, its save
     saved,  // the last save was written
     failed, // the last write failed; the change is kept in memory and retried
+};
+
+// The note store's lifecycle: change operations called while loading wait for the load.
+enum class NoteStoreState
+{
+    loading,        // the data file is being read; the lists are empty
+    ready,          // the collection is in place
+    readyWithError, // in place, but the data file could not be read (see loadError())
 };
 
 inline const QString allView = QStringLiteral("all");
@@ -77,7 +87,11 @@ public:
     const QString &searchQuery() const { return m_searchQuery; }
     NoteSortOrder sortOrder() const { return m_sortOrder; }
     AutoSaveStatus autoSaveStatus() const { return m_autoSaveStatus; }
-    bool isLoaded() const { return m_loaded; }
+    NoteStoreState state() const { return m_state; }
+    // True once the load has been applied (ready or readyWithError).
+    bool isLoaded() const { return m_state != NoteStoreState::loading; }
+    // Why the last write failed; empty unless autoSaveStatus() is failed.
+    QString lastSaveError() const { return m_lastSaveError; }
 
     // Selection, search and sort: never saved.
     void selectFolder(const QString &id);
@@ -86,6 +100,8 @@ public:
     void setSearchQuery(const QString &text);
 
     // Change operations. The lists change at once; the futures complete after the write.
+    // Called while the store is loading (or while an earlier operation waits for a password
+    // digest), an operation is queued and applied after it, in call order.
     QFuture<Note> createNote();
     QFuture<void> updateNoteTitle(const QString &id, const QString &title);
     QFuture<void> updateNoteContent(const QString &id, const QString &content);
@@ -100,31 +116,51 @@ public:
     QFuture<void> restoreNote(const QString &id);
     QFuture<void> permanentlyDeleteNote(const QString &id);
     QFuture<void> emptyTrash();
-    QFuture<void> createFolder(const QString &name, quint32 colorValue, const QString &iconName,
+    // The password digest is made on a worker thread; operations called meanwhile wait for
+    // it. False, with nothing changed, when the digest could not be made (or, for
+    // updateFolderDetails, no folder has the id).
+    QFuture<bool> createFolder(const QString &name, quint32 colorValue, const QString &iconName,
                                bool isProtected, const QString &password);
-    QFuture<void> updateFolderDetails(const QString &id, const QString &name, const QString &iconName,
+    QFuture<bool> updateFolderDetails(const QString &id, const QString &name, const QString &iconName,
                                       quint32 colorValue, bool isProtected,
                                       const std::optional<QString> &password);
     QFuture<void> softDeleteFolder(const QString &id);
     QFuture<void> deleteFolder(const QString &id);
     void lockFolder(const QString &id);
-    // True when the folder is open afterwards; a wrong password changes nothing.
-    bool unlockFolder(const QString &id, const QString &enteredPassword);
+    // True when the folder is open afterwards; a wrong password changes nothing. The
+    // password is checked on a worker thread; the future completes on the interface thread.
+    QFuture<bool> unlockFolder(const QString &id, const QString &enteredPassword);
 
     // Whole-collection transfer through the file dialogs.
     QFuture<std::optional<QString>> exportData();
     QFuture<bool> importData();
 
-    // Writes a pending debounced save (or retry) at once; completes when every write
-    // requested so far is on the disk. Called when the window closes or the session ends.
-    QFuture<void> flush();
+    // Writes a pending debounced save (or a failed write again) at once; completes when
+    // every write requested so far has finished: true when they are on the disk. Called
+    // when the window closes or the session ends.
+    QFuture<bool> flush();
 
 Q_SIGNALS:
     void changed();
-    // Start-up has completed (loaded, or the default collection saved).
+    // Start-up has completed (loaded, or the default collection saved); state() is no
+    // longer loading.
     void ready();
 
 private:
+    // Runs operation now, or queues it while the store is loading or an earlier operation
+    // waits for a digest; queued operations run in call order.
+    template <typename T> QFuture<T> _whenIdle(std::function<QFuture<T>()> operation);
+    bool _isBusy() const { return m_state == NoteStoreState::loading || m_digestsPending > 0; }
+    void _runQueued();
+    QFuture<bool> _flushNow();
+    QFuture<bool> _importData();
+    // Makes the digest of password on a worker thread, then runs apply with it on this
+    // thread; operations called meanwhile wait. False without apply when it failed.
+    QFuture<bool> _withDigest(const QString &password, std::function<QFuture<bool>(const QString &)> apply);
+    QFuture<bool> _verifyAndUnlock(const QString &id, const QString &enteredPassword);
+    QFuture<bool> _applyFolderDetails(const QString &id, const QString &name, const QString &iconName,
+                                      quint32 colorValue, bool isProtected,
+                                      const std::optional<QString> &digest);
     void _initializeData();
     void _finishInitialization();
     void _createDefaultInitialData();
@@ -134,7 +170,7 @@ private:
     QFuture<void> _editNote(const QString &id, const NoteChanges &changes);
     // Writes the whole document now; the completion updates the save status and retries.
     QFuture<bool> _requestWrite(bool debounced);
-    void _writeFinished(quint64 sequence, bool succeeded, bool debounced);
+    void _writeFinished(quint64 sequence, const WriteResult &result, bool debounced);
     void _retryWrite();
     QFuture<void> _saveAndNotify();
     AppData _buildDocument() const;
@@ -166,9 +202,13 @@ private:
     quint64 m_writesRequested = 0;
     quint64 m_writesCompleted = 0;
     // flush() callers, each waiting for the writes requested up to its sequence number.
-    std::vector<std::pair<quint64, QPromise<void>>> m_flushWaiters;
+    std::vector<std::pair<quint64, QPromise<bool>>> m_flushWaiters;
+    bool m_lastWriteSucceeded = true;
+    QString m_lastSaveError;
     bool m_plainPasswordsPending = false;
-    bool m_loaded = false;
+    NoteStoreState m_state = NoteStoreState::loading;
+    int m_digestsPending = 0;
+    std::deque<std::function<void()>> m_queued;
 };
 
 } // namespace qb

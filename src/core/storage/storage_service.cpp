@@ -158,11 +158,16 @@ bool keepPreviousVersion(const QString &path, const QString &backup)
     return linkFile(path, backup) || copyFileDurably(path, backup);
 }
 
-bool saveDocument(StorageContext &context, const AppData &data)
+WriteResult failedWith(const QString &reason)
+{
+    return {false, reason};
+}
+
+WriteResult saveDocument(StorageContext &context, const AppData &data)
 {
     const std::optional<QString> dir = resolveWorkingDir(context);
     if (!dir)
-        return false;
+        return failedWith(QStringLiteral("the data folder cannot be created"));
     const QString path = *dir + u'/' + dataFileName();
     const QString temp = path + QStringLiteral(".tmp");
 
@@ -179,26 +184,29 @@ bool saveDocument(StorageContext &context, const AppData &data)
             return true;
         };
         if (!context.passesFault(SaveStep::writeTemp) || !openForOverwrite(file) || !data.writeJson(sink)) {
+            const QString reason = file.errorString();
             file.close();
             QFile::remove(temp); // give the space back on a full disk
-            return false;
+            return failedWith(reason);
         }
         if (!context.passesFault(SaveStep::syncTemp) || !syncFile(file)) {
+            const QString reason = file.errorString();
             file.close();
             QFile::remove(temp);
-            return false;
+            return failedWith(reason);
         }
     }
 
-    if (!context.passesFault(SaveStep::backup))
-        return false;
-    if (QFileInfo::exists(path) && !keepPreviousVersion(path, path + QStringLiteral(".bak")))
-        return false;
+    if (!context.passesFault(SaveStep::backup) ||
+        (QFileInfo::exists(path) && !keepPreviousVersion(path, path + QStringLiteral(".bak"))))
+        return failedWith(QStringLiteral("the previous version could not be kept as .bak"));
 
     if (!context.passesFault(SaveStep::rename) || !replaceFile(temp, path))
-        return false;
+        return failedWith(QStringLiteral("the data file could not be replaced"));
 
-    return context.passesFault(SaveStep::syncDir) && syncDirectory(*dir);
+    if (!context.passesFault(SaveStep::syncDir) || !syncDirectory(*dir))
+        return failedWith(QStringLiteral("the data folder could not be flushed to the disk"));
+    return {true, QString()};
 }
 
 QString dailyBackupName(QDate date)
@@ -354,6 +362,12 @@ QFuture<std::optional<AppData>> StorageService::loadData()
 }
 
 QFuture<bool> StorageService::saveData(AppData data)
+{
+    return m_context.executor().run(
+        [&context = m_context, data = std::move(data)] { return saveDocument(context, data).succeeded; });
+}
+
+QFuture<WriteResult> StorageService::writeData(AppData data)
 {
     return m_context.executor().run(
         [&context = m_context, data = std::move(data)] { return saveDocument(context, data); });

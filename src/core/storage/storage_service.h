@@ -15,6 +15,13 @@ namespace qb {
 
 class StorageContext;
 
+// The outcome of a data-file write: the reason is a short text for the user, empty on success.
+struct WriteResult
+{
+    bool succeeded = false;
+    QString reason;
+};
+
 // Ordered members of a small settings file, written as compact JSON in this order.
 using JsonTextMembers = QList<std::pair<QString, QString>>;
 
@@ -41,6 +48,8 @@ public:
     // Writes the data file through ".tmp" (fsynced), ".bak" and a rename, then fsyncs the
     // folder. False on any failure, with the data file left whole.
     QFuture<bool> saveData(AppData data);
+    // saveData with the reason of a failure.
+    QFuture<WriteResult> writeData(AppData data);
 
     QFuture<std::optional<QJsonObject>> loadSettings();
     QFuture<bool> saveSettings(JsonTextMembers members);

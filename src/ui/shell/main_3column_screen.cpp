@@ -3,6 +3,7 @@
 #include "core/state/locale_provider.h"
 #include "core/state/note_provider.h"
 #include "core/state/theme_provider.h"
+#include "ui/components/dialog_backdrop.h"
 #include "ui/components/message_bar.h"
 #include "ui/dialogs/help_guide_dialog.h"
 #include "ui/editor/note_editor_panel.h"
@@ -102,6 +103,12 @@ void Main3ColumnScreen::applyTheme(const ThemeData &theme)
 void Main3ColumnScreen::trigger(AppIntent intent)
 {
     NoteProvider &notes = m_stores.notes();
+    // Commands that change notes or folders wait until the collection has been loaded.
+    const bool changesData = intent == AppIntent::createNote || intent == AppIntent::createFolder ||
+                             intent == AppIntent::toggleFavorite || intent == AppIntent::togglePin ||
+                             intent == AppIntent::deleteNote;
+    if (changesData && !notes.isLoaded())
+        return;
     switch (intent) {
     case AppIntent::openCommandPalette:
         _showCommandPalette();
@@ -150,6 +157,9 @@ bool Main3ColumnScreen::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     auto *target = static_cast<QWidget *>(watched);
     if (target->window() != window() || !isVisible())
+        return false;
+    // While a dialog is open over the window, the scrim has the window's keys.
+    if (DialogBackdrop::over(window()))
         return false;
     auto *keyEvent = static_cast<QKeyEvent *>(event);
     const std::optional<AppIntent> intent = intentForKey(keyEvent->key(), keyEvent->modifiers());
@@ -208,7 +218,7 @@ void Main3ColumnScreen::_showHelpGuide()
         return;
     auto *dialog = new HelpGuideDialog(m_stores.theme(), m_stores.locale(), window());
     m_helpGuide = dialog;
-    dialog->open();
+    DialogBackdrop::open(dialog, HelpGuideDialog::cornerRadius);
     Q_EMIT helpGuideOpened(dialog);
 }
 

@@ -71,6 +71,9 @@ void TestMain3ColumnScreen::cleanup()
         modal->close();
         QCoreApplication::processEvents();
     }
+    for (HelpGuideDialog *guide : m_app->window()->findChildren<HelpGuideDialog *>())
+        guide->close();
+    QTRY_VERIFY(m_app->window()->findChildren<HelpGuideDialog *>().isEmpty());
     if (m_app->screen()->isFocusMode())
         m_app->screen()->trigger(AppIntent::toggleFocusMode);
     QTRY_COMPARE(m_app->find<QWidget>(QStringLiteral("sidebarColumn"))->width(),
@@ -195,7 +198,7 @@ void TestMain3ColumnScreen::keyboardMap()
     if (settings.size() == 1)
         seen << QStringLiteral("settings");
     if (help.size() == 1) {
-        QTRY_VERIFY(qobject_cast<HelpGuideDialog *>(QApplication::activeModalWidget()));
+        QTRY_VERIFY(qobject_cast<HelpGuideDialog *>(QApplication::activeWindow()));
         seen << QStringLiteral("help");
     }
     seen.removeDuplicates();
