@@ -8,6 +8,7 @@
 #include "ui/sidebar/folder_sidebar.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -71,8 +72,9 @@ void TestMain3ColumnScreen::cleanup()
         modal->close();
         QCoreApplication::processEvents();
     }
-    for (HelpGuideDialog *guide : m_app->window()->findChildren<HelpGuideDialog *>())
-        guide->close();
+    // Dialogs over the backdrop (the help guide, the folder dialog) are not modal widgets.
+    for (QDialog *dialog : m_app->window()->findChildren<QDialog *>())
+        dialog->close();
     QTRY_VERIFY(m_app->window()->findChildren<HelpGuideDialog *>().isEmpty());
     if (m_app->screen()->isFocusMode())
         m_app->screen()->trigger(AppIntent::toggleFocusMode);

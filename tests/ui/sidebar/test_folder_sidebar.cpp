@@ -518,8 +518,15 @@ void TestFolderSidebar::keyboardReachesAndActivatesRows()
     // Tab walks the folder tiles in list order, also after a reorder.
     test::await(f.notes().reorderFolders(0, 3));
     f.tile(0)->setFocus(Qt::TabFocusReason);
+    QVERIFY(f.tile(0)->showsButtons());
     QTest::keyClick(f.tile(0), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.tile(0)->renameButton());
+    QVERIFY(f.tile(0)->showsButtons());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.tile(0)->deleteButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f.tile(1));
+    QVERIFY(!f.tile(0)->showsButtons());
     QVERIFY(f.tile(1)->showsButtons());
     QTest::keyClick(f.tile(1), Qt::Key_Return);
     QCOMPARE(f.notes().selectedFolderId(), f.folder(1).id());
