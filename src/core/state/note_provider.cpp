@@ -1,7 +1,11 @@
 #include "core/state/note_provider.h"
 
 #include "core/services/password_digest.h"
+#include "core/storage/file_dialogs.h"
 #include "core/storage/queued_future.h"
+#include "core/storage/storage_context.h"
+
+#include <QDateTime>
 
 #include <QStringList>
 #include <QUuid>
@@ -269,7 +273,6 @@ NoteProvider::~NoteProvider()
     // Last chance for an edit still waiting for its write: the storage context drains its
     // queue before it goes, so this write reaches the disk.
     if (m_debounceTimer.isActive() || m_retryTimer.isActive()) {
-        _digestPlainPasswordsNow();
         m_storage.saveData(_buildDocument());
     }
 }
@@ -468,7 +471,12 @@ std::optional<QString> NoteProvider::_firstFilteredNoteId() const
 void NoteProvider::_initializeData()
 {
     Q_EMIT changed();
-    queuedOn(this, m_storage.loadData()).then(this, [this](const std::optional<AppData> &loaded) {
+    queuedOn(this, m_storage.loadDataReporting()).then(this, [this](const LoadResult &result) {
+        if (result.outcome == LoadResult::Outcome::restored || result.outcome == LoadResult::Outcome::failed)
+            m_loadProblem =
+                LoadProblem{result.reason, result.keptCopy, result.outcome == LoadResult::Outcome::restored,
+                            result.dataFileReadOnly};
+        const std::optional<AppData> &loaded = result.document;
         if (loaded && !loaded->folders.isEmpty()) {
             m_folders = loaded->folders;
             m_notes = loaded->notes;
@@ -477,19 +485,21 @@ void NoteProvider::_initializeData()
             for (std::size_t position = 0; position < live.size(); ++position)
                 m_folders[live[position]].setOrderIndex(int(position));
             if (!hasPlainPassword(m_folders)) {
-                m_storage.performDailyBackup(*loaded).then(this, [this] { _finishInitialization(); });
+                _finishInitialization();
+                // After ready(): the interface does not wait for the day's backup.
+                m_storage.performDailyBackup(*loaded);
                 return;
             }
             // Passwords kept in the clear by older versions become digests. Argon2 is slow on
-            // purpose, so start-up does not wait: the digests are made on a worker thread, and
-            // a write asked for before they arrive makes them at once (see _requestWrite).
-            // The day's backup waits for them, so it never holds a clear password either.
-            m_plainPasswordsPending = true;
+            // purpose, so they are made on a worker thread; changes asked for meanwhile wait
+            // for them, so nothing is written with a clear password. The day's backup waits
+            // for them too.
+            ++m_digestsPending;
+            _finishInitialization();
             _digestLegacyPasswords(m_folders).then(
                 this, [this, document = *loaded](const QList<Folder> &digested) mutable {
+                    --m_digestsPending;
                     _applyDigests(digested);
-                    // The backup is the document as read with the same digests, taken from
-                    // the worker's list: the store may hold an imported collection by now.
                     for (Folder &folder : document.folders) {
                         for (const Folder &done : digested) {
                             if (done.id() == folder.id()) {
@@ -499,8 +509,8 @@ void NoteProvider::_initializeData()
                         }
                     }
                     m_storage.performDailyBackup(std::move(document));
+                    _runQueued();
                 });
-            _finishInitialization();
             return;
         }
         if (loaded && !loaded->notes.isEmpty()) {
@@ -511,14 +521,19 @@ void NoteProvider::_initializeData()
             return;
         }
         _createDefaultInitialData();
+        // A data file that could not be read stays as it is: the default collection lives in
+        // memory until the user changes something (and that write is refused, visibly).
+        if (result.dataFileReadOnly) {
+            _finishInitialization();
+            return;
+        }
         _saveCurrentState().then(this, [this](bool) { _finishInitialization(); });
     });
 }
 
 void NoteProvider::_applyDigests(const QList<Folder> &digested)
 {
-    // By id, and only where the clear value is still in place: a password set meanwhile
-    // is already a digest.
+    // By id, and only where the clear value is still in place.
     for (Folder &folder : m_folders) {
         const std::optional<QString> &stored = folder.password();
         if (!stored || passwordDigest::isDigest(*stored))
@@ -530,19 +545,6 @@ void NoteProvider::_applyDigests(const QList<Folder> &digested)
             }
         }
     }
-    m_plainPasswordsPending = hasPlainPassword(m_folders);
-}
-
-void NoteProvider::_digestPlainPasswordsNow()
-{
-    if (!m_plainPasswordsPending)
-        return;
-    for (Folder &folder : m_folders) {
-        const std::optional<QString> &stored = folder.password();
-        if (stored && !passwordDigest::isDigest(*stored))
-            folder.setPassword(passwordDigest::create(*stored));
-    }
-    m_plainPasswordsPending = false;
 }
 
 void NoteProvider::_finishInitialization()
@@ -550,7 +552,7 @@ void NoteProvider::_finishInitialization()
     m_selectedNoteId = _firstFilteredNoteId();
     if (!m_selectedNoteId && !m_notes.isEmpty())
         m_selectedNoteId = m_notes.first().id();
-    m_state = NoteStoreState::ready;
+    m_state = m_loadProblem ? NoteStoreState::readyWithError : NoteStoreState::ready;
     Q_EMIT changed();
     Q_EMIT ready();
     // Changes asked for during the load apply to the loaded collection, in call order.
@@ -564,8 +566,12 @@ QFuture<QList<Folder>> NoteProvider::_digestLegacyPasswords(QList<Folder> folder
     return QtConcurrent::run([folders = std::move(folders)]() mutable {
         for (Folder &folder : folders) {
             const std::optional<QString> &stored = folder.password();
-            if (stored && !passwordDigest::isDigest(*stored))
-                folder.setPassword(passwordDigest::create(*stored));
+            if (!stored || passwordDigest::isDigest(*stored))
+                continue;
+            // A failed digest keeps the clear value: never an empty secret.
+            const QString digest = passwordDigest::create(*stored);
+            if (!digest.isEmpty())
+                folder.setPassword(digest);
         }
         return folders;
     });
@@ -659,7 +665,6 @@ void NoteProvider::_scheduleDebouncedSave()
 
 QFuture<bool> NoteProvider::_requestWrite(bool debounced)
 {
-    _digestPlainPasswordsNow();
     const quint64 sequence = ++m_writesRequested;
     // Delivered from the event loop, never inside this call, so the write's bookkeeping
     // always follows the request that started it.
@@ -1012,7 +1017,7 @@ QFuture<bool> NoteProvider::createFolder(const QString &name, quint32 colorValue
 {
     return _whenIdle<bool>([=, this]() -> QFuture<bool> {
         const auto apply = [=, this](const std::optional<QString> &digest) {
-            int orderIndex = 0;
+            qint64 orderIndex = 0;
             for (const Folder &folder : std::as_const(m_folders)) {
                 if (!folder.isDeleted())
                     orderIndex = std::max(orderIndex, folder.orderIndex() + 1);
@@ -1185,36 +1190,115 @@ QFuture<bool> NoteProvider::_verifyAndUnlock(const QString &id, const QString &e
 
 QFuture<std::optional<QString>> NoteProvider::exportData()
 {
-    return _whenIdle<std::optional<QString>>([this] {
-        _digestPlainPasswordsNow();
-        return m_storage.exportData(_buildDocument());
-    });
+    return _whenIdle<std::optional<QString>>([this] { return m_storage.exportData(_buildDocument()); });
 }
 
 QFuture<bool> NoteProvider::importData()
 {
-    return _whenIdle<bool>([this] { return _importData(); });
+    return _whenIdle<bool>([this] {
+        return _importData([](const ImportQuestion &) { return QtFuture::makeReadyFuture(true); })
+            .then([](const ImportResult &result) { return result.status == ImportStatus::imported; });
+    });
 }
 
-QFuture<bool> NoteProvider::_importData()
+QFuture<ExportResult> NoteProvider::exportDataReporting()
 {
-    return m_storage.importData()
+    return _whenIdle<ExportResult>([this] { return _exportDataReporting(); });
+}
+
+QFuture<ExportResult> NoteProvider::_exportDataReporting()
+{
+    const std::optional<QString> path = m_storage.context().dialogs().saveFile(
+        QStringLiteral("QuillBay Data Export"),
+        QStringLiteral("quillbay_backup_%1.json").arg(QDateTime::currentMSecsSinceEpoch()),
+        QStringLiteral("json"));
+    if (!path || path->isEmpty())
+        return QtFuture::makeReadyFuture(ExportResult{});
+    _digestPlainPasswordsNow();
+    return m_storage.context().executor().run([path = *path, document = _buildDocument()] {
+        const QString reason = transfer::writeDocument(path, document);
+        return reason.isEmpty() ? ExportResult{ExportStatus::exported, path, {}}
+                                : ExportResult{ExportStatus::failed, path, reason};
+    });
+}
+
+QFuture<ImportResult> NoteProvider::importData(std::function<QFuture<bool>(const ImportQuestion &)> confirm)
+{
+    return _whenIdle<ImportResult>([this, confirm = std::move(confirm)] { return _importData(confirm); });
+}
+
+QFuture<ImportResult> NoteProvider::_importData(std::function<QFuture<bool>(const ImportQuestion &)> confirm)
+{
+    const std::optional<QString> path = m_storage.context().dialogs().openFile(
+        QStringLiteral("Select QuillBay Backup JSON"), QStringLiteral("json"));
+    if (!path || path->isEmpty())
+        return QtFuture::makeReadyFuture(ImportResult{});
+
+    auto imported = std::make_shared<AppData>();
+    return m_storage.context()
+        .executor()
+        .run([path = *path] { return transfer::readBackupFile(path); })
         .then(this,
-              [this](std::optional<AppData> imported) -> QFuture<bool> {
-                  if (!imported)
-                      return QtFuture::makeReadyFuture(false);
-                  return _digestLegacyPasswords(imported->folders)
+              [this, confirm = std::move(confirm),
+               imported](transfer::BackupRead read) -> QFuture<ImportResult> {
+                  if (!read.document) {
+                      return QtFuture::makeReadyFuture(
+                          read.reason.isEmpty() ? ImportResult{ImportStatus::notABackup, {}}
+                                                : ImportResult{ImportStatus::unreadable, read.reason});
+                  }
+                  *imported = std::move(*read.document);
+                  const ImportQuestion question{{m_notes.size(), m_folders.size()},
+                                                {imported->notes.size(), imported->folders.size()}};
+                  return confirm(question)
+                      .then(
+                          this,
+                          [this, imported](bool confirmed) -> QFuture<ImportResult> {
+                              if (!confirmed)
+                                  return QtFuture::makeReadyFuture(ImportResult{ImportStatus::declined, {}});
+                              return _replaceCollection(std::move(*imported));
+                          })
+                      .unwrap();
+              })
+        .unwrap();
+}
+
+QFuture<ImportResult> NoteProvider::_replaceCollection(AppData imported)
+{
+    // The collection about to be replaced goes to the backups folder first; the next save
+    // would otherwise overwrite its last copy in ".bak".
+    _digestPlainPasswordsNow();
+    const QDateTime now = QDateTime::currentDateTime();
+    return m_storage.getWorkingDir()
+        .then(this,
+              [this, now, current = _buildDocument()](const std::optional<QString> &dir) {
+                  if (!dir)
+                      return QtFuture::makeReadyFuture(std::optional<QString>());
+                  const QString backup =
+                      transfer::beforeImportBackupPath(*dir + QStringLiteral("/backups"), now);
+                  return m_storage.context().executor().run([backup, current] {
+                      return transfer::writeDocument(backup, current).isEmpty()
+                                 ? std::optional<QString>(backup)
+                                 : std::nullopt;
+                  });
+              })
+        .unwrap()
+        .then(this,
+              [this, imported =
+                         std::move(imported)](const std::optional<QString> &backup) -> QFuture<ImportResult> {
+                  if (!backup)
+                      return QtFuture::makeReadyFuture(ImportResult{ImportStatus::backupFailed, {}});
+                  return _digestLegacyPasswords(imported.folders)
                       .then(this,
-                            [this, notes = imported->notes](const QList<Folder> &folders) {
+                            [this, notes = imported.notes, backup = *backup](const QList<Folder> &folders) {
                                 m_folders = folders;
                                 m_notes = notes;
                                 if (!m_folders.isEmpty())
                                     m_selectedFolderId = allView;
                                 if (!m_notes.isEmpty())
                                     m_selectedNoteId = m_notes.first().id();
-                                return _saveCurrentState().then(this, [this](bool) {
+                                return _saveCurrentState().then(this, [this, backup](bool) {
                                     Q_EMIT changed();
-                                    return true;
+                                    return ImportResult{ImportStatus::imported, backup};
                                 });
                             })
                       .unwrap();

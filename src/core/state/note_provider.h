@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/app_data.h"
+#include "core/state/collection_transfer.h"
 #include "core/model/folder.h"
 #include "core/model/note.h"
 #include "core/storage/storage_service.h"
@@ -49,6 +50,15 @@ enum class NoteStoreState
     readyWithError, // in place, but the data file could not be read (see loadError())
 };
 
+// Why the data file could not be used at start (state() readyWithError).
+struct LoadProblem
+{
+    QString reason;          // why the data file could not be read
+    QString keptCopy;        // file name of the ".corrupted_" copy; empty when none was made
+    bool restoredFromBackup; // the collection came from ".bak"
+    bool dataFileReadOnly;   // the data file is not written in this run
+};
+
 inline const QString allView = QStringLiteral("all");
 inline const QString favoritesView = QStringLiteral("favorites");
 inline const QString trashView = QStringLiteral("trash");
@@ -90,6 +100,8 @@ public:
     NoteStoreState state() const { return m_state; }
     // True once the load has been applied (ready or readyWithError).
     bool isLoaded() const { return m_state != NoteStoreState::loading; }
+    // Set with readyWithError: what went wrong with the data file and what was done.
+    const std::optional<LoadProblem> &loadProblem() const { return m_loadProblem; }
     // Why the last write failed; empty unless autoSaveStatus() is failed.
     QString lastSaveError() const { return m_lastSaveError; }
 
@@ -133,7 +145,14 @@ public:
 
     // Whole-collection transfer through the file dialogs.
     QFuture<std::optional<QString>> exportData();
+    // True when a collection was imported (no question is asked).
     QFuture<bool> importData();
+    // The same export, telling a cancelled dialog from a failed write and its reason.
+    QFuture<ExportResult> exportDataReporting();
+    // Asks for a file and reads it; then confirm answers whether to replace the collection
+    // (false changes nothing). Before the collection is replaced, it is written to the
+    // "backups" folder; when that fails nothing changes.
+    QFuture<ImportResult> importData(std::function<QFuture<bool>(const ImportQuestion &)> confirm);
 
     // Writes a pending debounced save (or a failed write again) at once; completes when
     // every write requested so far has finished: true when they are on the disk. Called
@@ -153,7 +172,8 @@ private:
     bool _isBusy() const { return m_state == NoteStoreState::loading || m_digestsPending > 0; }
     void _runQueued();
     QFuture<bool> _flushNow();
-    QFuture<bool> _importData();
+    QFuture<ImportResult> _importData(std::function<QFuture<bool>(const ImportQuestion &)> confirm);
+    QFuture<ExportResult> _exportDataReporting();
     // Makes the digest of password on a worker thread, then runs apply with it on this
     // thread; operations called meanwhile wait. False without apply when it failed.
     QFuture<bool> _withDigest(const QString &password, std::function<QFuture<bool>(const QString &)> apply);
@@ -174,6 +194,8 @@ private:
     void _retryWrite();
     QFuture<void> _saveAndNotify();
     AppData _buildDocument() const;
+    // Backs up the current collection, then replaces it by imported and saves.
+    QFuture<ImportResult> _replaceCollection(AppData imported);
     // Positions in the note list of the current view, searched and sorted.
     std::vector<qsizetype> _filteredIndices() const;
     // Positions in the folder list of the live folders, by orderIndex.
@@ -184,8 +206,6 @@ private:
     // Replaces plain passwords from older files by digests, computed on a worker thread.
     QFuture<QList<Folder>> _digestLegacyPasswords(QList<Folder> folders) const;
     void _applyDigests(const QList<Folder> &digested);
-    // Before anything is written: the digests that have not arrived yet are made now.
-    void _digestPlainPasswordsNow();
 
     StorageService m_storage;
     QList<Folder> m_folders;
@@ -205,7 +225,7 @@ private:
     std::vector<std::pair<quint64, QPromise<bool>>> m_flushWaiters;
     bool m_lastWriteSucceeded = true;
     QString m_lastSaveError;
-    bool m_plainPasswordsPending = false;
+    std::optional<LoadProblem> m_loadProblem;
     NoteStoreState m_state = NoteStoreState::loading;
     int m_digestsPending = 0;
     std::deque<std::function<void()>> m_queued;

@@ -122,6 +122,11 @@ QColor TesselIconButton::focusRingColor() const
     return QColor::fromRgba(m_theme.accentColor());
 }
 
+bool TesselIconButton::showsFocusRing() const
+{
+    return hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 QSize TesselIconButton::sizeHint() const
 {
     return {m_iconSize + 2 * padding, m_iconSize + 2 * padding};

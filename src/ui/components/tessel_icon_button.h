@@ -41,8 +41,9 @@ public:
     // The colour the icon is drawn in right now.
     QColor currentIconColor() const;
     QColor currentFillColor() const;
-    // Whether the accent focus ring is drawn right now.
-    bool showsFocusRing() const { return hasFocus(); }
+    // Whether the accent focus ring is drawn right now: while focused, once the keyboard has
+    // moved the focus in this window (not after a click or a dialog's first focus).
+    bool showsFocusRing() const;
     QColor focusRingColor() const;
 
     QSize sizeHint() const override;

@@ -225,6 +225,8 @@ HelpGuideDialog::HelpGuideDialog(ThemeProvider &theme, LocaleProvider &locale, Q
     m_closeButton->setObjectName(QStringLiteral("helpGuideCloseButton"));
     m_closeButton->setCursor(Qt::PointingHandCursor);
     m_closeButton->setAutoDefault(false);
+    // Reached with Tab; a click closes the guide anyway.
+    m_closeButton->setFocusPolicy(Qt::TabFocus);
     footer->addWidget(m_closeButton);
     column->addLayout(footer);
 
@@ -285,8 +287,10 @@ void HelpGuideDialog::restyle()
             "QTabBar::tab { background: transparent; color: %6; font-size: 12px; font-weight: bold;"
             " padding: 8px 12px; border: none; border-bottom: 2px solid transparent; }"
             "QTabBar::tab:selected { color: %7; border-bottom: 2px solid %7; }"
-            "QPushButton#helpGuideCloseButton { background: %7; color: white; border: none;"
-            " border-radius: 6px; padding: 8px 18px; font-weight: 600; }")
+            "QPushButton#helpGuideCloseButton { background: %7; color: white; border: 2px solid %7;"
+            " border-radius: 6px; padding: 6px 16px; font-weight: 600; }"
+            // An accent ring would vanish on the accent fill: the focus ring takes the text colour.
+            "QPushButton#helpGuideCloseButton:focus { border: 2px solid %3; }")
             .arg(cssColor(panelBackground), cssColor(t.border), cssColor(t.textPrimary),
                  cssColor(QColor::fromRgba(cardTextGrey)), cssColor(cardBackground), cssColor(unselectedTab),
                  cssColor(accent)));

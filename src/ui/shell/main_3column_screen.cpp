@@ -6,6 +6,8 @@
 #include "ui/components/dialog_backdrop.h"
 #include "ui/components/message_bar.h"
 #include "ui/dialogs/help_guide_dialog.h"
+#include "ui/dialogs/quillbay_command_palette.h"
+#include "ui/dialogs/settings_dialog.h"
 #include "ui/editor/note_editor_panel.h"
 #include "ui/notelist/note_list_panel.h"
 #include "ui/shell/app_stores.h"
@@ -51,14 +53,21 @@ Main3ColumnScreen::Main3ColumnScreen(AppStores &stores, QWidget *parent) : QWidg
     m_sidebarDivider->setObjectName(QStringLiteral("sidebarDivider"));
     m_listDivider = _buildResizeDivider(&Main3ColumnScreen::dragListDivider);
     m_listDivider->setObjectName(QStringLiteral("noteListDivider"));
+    // Made after the columns, the dividers stack above the column edges they overlap.
 
     m_messageBar = new MessageBar(theme, this);
     m_messageBar->setObjectName(QStringLiteral("messageBar"));
+    m_noteList->setMessageBar(m_messageBar);
+    m_editor->setMessageBar(m_messageBar);
 
     m_zenAnimation.setDuration(zenAnimationMs);
     m_zenAnimation.setEasingCurve(QEasingCurve::InOutCubic);
-    connect(&m_zenAnimation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { setZenProgress(value.toReal()); });
+    connect(&m_zenAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        // Setting new start and end values on the stopped animation reports a value too
+        // (its old end time applied to the new end): only a running slide moves columns.
+        if (m_zenAnimation.state() == QAbstractAnimation::Running)
+            setZenProgress(value.toReal());
+    });
 
     applyTheme(m_theme);
     qApp->installEventFilter(this);
@@ -184,6 +193,8 @@ void Main3ColumnScreen::_toggleFocusMode()
     m_zenAnimation.setStartValue(m_zenProgress);
     m_zenAnimation.setEndValue(m_focusMode ? 1.0 : 0.0);
     m_zenAnimation.start();
+    // The dividers leave or come back at once, not when the slide ends.
+    layoutColumns();
 }
 
 void Main3ColumnScreen::setZenProgress(qreal progress)
@@ -199,11 +210,17 @@ void Main3ColumnScreen::setZenProgress(qreal progress)
 
 void Main3ColumnScreen::_showCommandPalette()
 {
+    auto *shown = findChild<QuillBayCommandPalette *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!shown || !shown->isVisible())
+        (new QuillBayCommandPalette(m_stores.notes(), m_stores.theme(), m_stores.locale(), this))->open();
     Q_EMIT commandPaletteRequested();
 }
 
 void Main3ColumnScreen::_showSettingsDialog()
 {
+    auto *shown = findChild<SettingsDialog *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!shown || !shown->isVisible())
+        (new SettingsDialog(m_stores, m_messageBar, this))->open();
     Q_EMIT settingsDialogRequested();
 }
 
@@ -230,23 +247,25 @@ void Main3ColumnScreen::layoutColumns()
     m_titleBar->setGeometry(0, 0, width(), top);
 
     const qreal shown = 1.0 - m_zenProgress;
+    // Each divider lies over the boundary with its line on the column's last pixel, so a
+    // boundary shows one line (the divider's) and the strip still gives 5 px to grab.
+    auto placeDivider = [&](ResizeDivider *divider, int boundary) {
+        divider->setGeometry(boundary - 1 - ResizeDivider::thickness / 2, top, ResizeDivider::thickness,
+                             rowHeight);
+    };
     int x = 0;
     const int sidebarShown = qRound(m_sidebarWidth * shown);
     m_sidebarClip->setGeometry(x, top, sidebarShown, rowHeight);
     m_sidebar->setGeometry(0, 0, m_sidebarWidth, rowHeight);
     x += sidebarShown;
-    if (!m_focusMode) {
-        m_sidebarDivider->setGeometry(x, top, ResizeDivider::thickness, rowHeight);
-        x += ResizeDivider::thickness;
-    }
+    if (!m_focusMode)
+        placeDivider(m_sidebarDivider, x);
     const int listShown = qRound(m_listWidth * shown);
     m_listClip->setGeometry(x, top, listShown, rowHeight);
     m_noteList->setGeometry(0, 0, m_listWidth, rowHeight);
     x += listShown;
-    if (!m_focusMode) {
-        m_listDivider->setGeometry(x, top, ResizeDivider::thickness, rowHeight);
-        x += ResizeDivider::thickness;
-    }
+    if (!m_focusMode)
+        placeDivider(m_listDivider, x);
     m_editor->setGeometry(x, top, std::max(0, width() - x), rowHeight);
 }
 

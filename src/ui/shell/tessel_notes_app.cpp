@@ -107,11 +107,7 @@ bool TesselNotesApp::flushNotes()
 void TesselNotesApp::applyTheme(const ThemeData &theme)
 {
     m_themeData = theme;
-    QApplication::setPalette(theme.palette());
-    QApplication::setFont(theme.bodyMedium.font());
-    const QString styleSheet = theme.toolTipStyleSheet();
-    if (qApp->styleSheet() != styleSheet)
-        qApp->setStyleSheet(styleSheet);
+    TesselTheme::applyToApplication(theme);
 }
 
 void TesselNotesApp::onThemeChanged()

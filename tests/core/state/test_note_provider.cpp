@@ -84,6 +84,13 @@ const QString &lockedPasswordDigest()
     return digest;
 }
 
+// Well formed, but naming a cost beyond the limit.
+QString overLimitDigest()
+{
+    return QStringLiteral("$argon2id$v=19$m=4194304,t=4000,p=1$c2FsdHNhbHRzYWx0c2FsdA$"
+                          "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g");
+}
+
 // Folders fA, fB, a protected fL (password "pw") and a trashed fT; notes chosen so every
 // view, search rule and sort order gives a distinct answer.
 AppData sampleDocument()
@@ -244,6 +251,8 @@ private Q_SLOTS:
     void documentWithNotesButNoFolderIsKept();
     void allNotesTrashedSelectsFirstOfList();
     void legacyPlainPasswordIsReplacedByDigest();
+    void damagedDataFileStartsFromBak();
+    void unreadableDataFileIsLeftUntouched();
     void changesDuringLoadApplyToTheLoadedCollection_data();
     void changesDuringLoadApplyToTheLoadedCollection();
 
@@ -291,6 +300,7 @@ private Q_SLOTS:
     void lockingAnUnknownFolderKeepsTheSelection();
     void unlockResultArrivesFromTheEventLoop();
     void operationsAfterAProtectedFolderWaitForItsDigest();
+    void failedDigestChangesNothing();
 
     // Saving
     void editsAreDebouncedIntoOneWrite();
@@ -431,7 +441,8 @@ void TestNoteProvider::allNotesTrashedSelectsFirstOfList()
     Harness h(document);
     QVERIFY(h.store->filteredNotes().isEmpty());
     QCOMPARE(h.store->selectedNoteId(), QStringLiteral("a"));
-    QCOMPARE(QDir(h.fixture.portableDir() + QStringLiteral("/backups")).entryList(QDir::Files).size(), 1);
+    // The day's backup follows ready().
+    QTRY_COMPARE(QDir(h.fixture.portableDir() + QStringLiteral("/backups")).entryList(QDir::Files).size(), 1);
 }
 
 void TestNoteProvider::legacyPlainPasswordIsReplacedByDigest()
@@ -462,6 +473,58 @@ void TestNoteProvider::legacyPlainPasswordIsReplacedByDigest()
     const QByteArray backup = readFile(backups.filePath(backups.entryList(QDir::Files).first()));
     QVERIFY(backup.contains("\"old\""));
     QVERIFY(!backup.contains("Hunter2"));
+}
+
+void TestNoteProvider::damagedDataFileStartsFromBak()
+{
+    test::StorageFixture fixture;
+    const QByteArray damaged = sampleDocument().toJson().left(100);
+    writeFile(fixture.dataFile(), damaged);
+    const QByteArray bak = sampleDocument().toJson();
+    writeFile(fixture.dataFile() + QStringLiteral(".bak"), bak);
+    NoteProvider store(*fixture.context);
+    QSignalSpy ready(&store, &NoteProvider::ready);
+    QVERIFY(ready.wait());
+
+    QCOMPARE(store.state(), NoteStoreState::readyWithError);
+    QVERIFY(store.loadProblem());
+    QVERIFY(store.loadProblem()->restoredFromBackup);
+    QVERIFY(!store.loadProblem()->dataFileReadOnly);
+    QCOMPARE(idsOf(store.allNotes()), idsOf(sampleDocument().notes));
+    QCOMPARE(readFile(fixture.portableDir() + u'/' + store.loadProblem()->keptCopy), damaged);
+
+    // Changes are written; the good .bak stays as it was for the whole run.
+    await(store.toggleNotePin(QStringLiteral("n1")));
+    await(store.toggleNotePin(QStringLiteral("n2")));
+    QCOMPARE(savedDocument(fixture)->notes.size(), sampleDocument().notes.size());
+    QCOMPARE(readFile(fixture.dataFile() + QStringLiteral(".bak")), bak);
+}
+
+void TestNoteProvider::unreadableDataFileIsLeftUntouched()
+{
+    test::StorageFixture fixture;
+    const QByteArray original = sampleDocument().toJson();
+    writeFile(fixture.dataFile(), original);
+    fixture.context->setSaveFaultHook([](SaveStep step) { return step != SaveStep::readData; });
+    NoteProvider store(*fixture.context);
+    QSignalSpy ready(&store, &NoteProvider::ready);
+    QVERIFY(ready.wait());
+
+    QCOMPARE(store.state(), NoteStoreState::readyWithError);
+    QVERIFY(store.loadProblem()->dataFileReadOnly);
+    QVERIFY(!store.loadProblem()->restoredFromBackup);
+    QVERIFY(!store.loadProblem()->reason.isEmpty());
+    // The default collection lives in memory only.
+    QCOMPARE(store.allFolders().size(), 3);
+    QVERIFY(await(store.flush()));
+    QCOMPARE(readFile(fixture.dataFile()), original);
+
+    // A change is refused visibly, and the file stays as it was.
+    await(store.createNote());
+    QCOMPARE(store.autoSaveStatus(), AutoSaveStatus::failed);
+    QVERIFY(!store.lastSaveError().isEmpty());
+    QVERIFY(!await(store.flush()));
+    QCOMPARE(readFile(fixture.dataFile()), original);
 }
 
 void TestNoteProvider::changesDuringLoadApplyToTheLoadedCollection_data()
@@ -1252,6 +1315,8 @@ void TestNoteProvider::unlockFolder_data()
         << std::optional<QString>() << true << QString() << true;
     QTest::newRow("a protected folder without a stored secret refuses any other text")
         << std::optional<QString>() << true << QStringLiteral("x") << false;
+    QTest::newRow("a digest beyond the cost limit is not opened by its own text")
+        << std::optional<QString>(overLimitDigest()) << true << overLimitDigest() << false;
     QTest::newRow("an unprotected folder opens with anything")
         << std::optional<QString>() << false << QStringLiteral("x") << true;
 }
@@ -1275,6 +1340,9 @@ void TestNoteProvider::unlockFolder()
     QCOMPARE(idsOf(store.filteredNotes()).contains(QStringLiteral("n5")), opens);
     QVERIFY(!await(store.unlockFolder(QStringLiteral("missing"), entered)));
     QCOMPARE(h.writes.load(), 0);
+    // Whatever is stored is written back as it was.
+    await(store.toggleNotePin(QStringLiteral("n1")));
+    QCOMPARE(savedDocument(h.fixture)->folders.at(2).password(), stored);
 }
 
 void TestNoteProvider::lockFolderHidesNotesAgain()
@@ -1331,6 +1399,26 @@ void TestNoteProvider::operationsAfterAProtectedFolderWaitForItsDigest()
     store.lockFolder(vault.id());
     QVERIFY(!await(store.unlockFolder(vault.id(), QStringLiteral("wrong"))));
     QVERIFY(await(store.unlockFolder(vault.id(), QStringLiteral("secret"))));
+}
+
+void TestNoteProvider::failedDigestChangesNothing()
+{
+    Harness h;
+    NoteProvider &store = *h.store;
+    const QList<Folder> before = store.allFolders();
+    passwordDigest::setCreationFailsForTesting(true);
+    const bool created = await(store.createFolder(QStringLiteral("Vault"), 0, QString(), true, QStringLiteral("x")));
+    const bool updated =
+        await(store.updateFolderDetails(QStringLiteral("fL"), QStringLiteral("Locked"), QStringLiteral("folder"),
+                                        0, true, QStringLiteral("new")));
+    passwordDigest::setCreationFailsForTesting(false);
+    QVERIFY(!created);
+    QVERIFY(!updated);
+    QCOMPARE(store.allFolders(), before);
+    QCOMPARE(h.writes.load(), 0);
+    // The previous password still opens the folder; an empty one does not.
+    QVERIFY(!await(store.unlockFolder(QStringLiteral("fL"), QString())));
+    QVERIFY(await(store.unlockFolder(QStringLiteral("fL"), QStringLiteral("pw"))));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -221,6 +221,7 @@ void TestTesselIconButton::keyboardPressesTheButton()
     m_window->activateWindow();
     button->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(button->hasFocus());
+    QVERIFY(!button->showsFocusRing()); // no keyboard move yet in this window
     QTest::keyClick(button, Qt::Key(key));
     QTRY_COMPARE(clicked.count(), 1);
 }

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void closesWithoutChangingAnything();
     void clickInsideThePanelKeepsItOpen();
     void dimsTheWindowFromInside();
+    void tabShowsAFocusRingInReadingOrder();
     void textsFollowTheLanguageWhileOpen();
     void coloursFollowTheThemeWhileOpen();
 
@@ -256,6 +257,56 @@ void TestHelpGuideDialog::dimsTheWindowFromInside()
     const bool zen = m_app->screen()->isFocusMode();
     QTest::keyClick(m_app->handle(), Qt::Key_B, Qt::ControlModifier);
     QCOMPARE(m_app->screen()->isFocusMode(), zen);
+}
+
+namespace {
+
+int countColour(const QImage &image, const QColor &colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+void TestHelpGuideDialog::tabShowsAFocusRingInReadingOrder()
+{
+    HelpGuideDialog *dialog = open(Entry::f1);
+    QVERIFY(dialog);
+    auto *cross = dialog->findChild<TesselIconButton *>(QStringLiteral("helpGuideCloseCross"));
+    QTabBar *tabBar = dialog->tabs()->tabBar();
+    auto *closeButton = dialog->findChild<QPushButton *>(QStringLiteral("helpGuideCloseButton"));
+    const QColor accent = QColor::fromRgba(m_app->root.stores().theme().accentColor());
+    const int tabAccentBefore = countColour(tabBar->grab().toImage(), accent);
+    const QColor closeBorderBefore = closeButton->grab().toImage().pixelColor(1, closeButton->height() / 2);
+
+    // Tab walks the header's cross, the tab bar, then the Close button at the bottom.
+    QList<QWidget *> order;
+    if (QApplication::focusWidget() == cross)
+        order << cross; // the guide opened with the focus on its first control
+    for (int i = 0; i < 8 && !order.contains(closeButton); ++i) {
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        if (focused && !order.contains(focused) &&
+            (focused == cross || focused == tabBar || focused == closeButton))
+            order << focused;
+        if (focused == cross)
+            QVERIFY(cross->showsFocusRing());
+        if (focused == tabBar) {
+            // The ring adds at least the two sides of the current tab in the accent colour.
+            const int accentNow = countColour(tabBar->grab().toImage(), accent);
+            QVERIFY2(accentNow >= tabAccentBefore + tabBar->tabRect(0).height(),
+                     qPrintable(QStringLiteral("%1 -> %2").arg(tabAccentBefore).arg(accentNow)));
+        }
+    }
+    QCOMPARE(order, (QList<QWidget *>{cross, tabBar, closeButton}));
+    QVERIFY(closeButton->hasFocus());
+    const QColor ring = closeButton->grab().toImage().pixelColor(1, closeButton->height() / 2);
+    QVERIFY(ring != closeBorderBefore);
+    QCOMPARE(ring, QColor::fromRgba(0xFFF3F4F6));
 }
 
 void TestHelpGuideDialog::textsFollowTheLanguageWhileOpen()
