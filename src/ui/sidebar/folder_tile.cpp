@@ -111,6 +111,10 @@ void FolderTile::ensureButtons()
     m_deleteButton->setObjectName(QStringLiteral("folderDeleteButton"));
     m_deleteButton->setColor(QColor::fromRgba(redAccent));
     m_deleteButton->setToolTipText(QStringLiteral("Delete"));
+    // Tab goes from the tile through its buttons to the next tile.
+    QWidget::setTabOrder(this, m_lockButton);
+    QWidget::setTabOrder(m_lockButton, m_renameButton);
+    QWidget::setTabOrder(m_renameButton, m_deleteButton);
     connect(m_lockButton, &TesselIconButton::clicked, this, [this] {
         if (onLockButton)
             onLockButton();

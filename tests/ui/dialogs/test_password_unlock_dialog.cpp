@@ -107,6 +107,11 @@ void TestPasswordUnlockDialog::checksTheTextExactlyAsTyped()
     QVERIFY(f.loaded);
     QSignalSpy finished(f.dialog.data(), &QDialog::finished);
     f.attempt(typed);
+    // The check runs on a worker: the dialog waits, and takes no second attempt meanwhile.
+    QVERIFY(f.dialog->isBusy());
+    QVERIFY(!f.dialog->findChild<QPushButton *>(QStringLiteral("unlockButton"))->isEnabled());
+    QVERIFY(f.dialog->findChild<QWidget *>(QStringLiteral("dialogBusySpinner"))->isVisible());
+    QTest::keyClick(f.field(), Qt::Key_Return);
     if (opens) {
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));

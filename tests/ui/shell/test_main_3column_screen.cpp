@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QDialog>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -76,8 +77,9 @@ void TestMain3ColumnScreen::cleanup()
         modal->close();
         QCoreApplication::processEvents();
     }
-    for (HelpGuideDialog *guide : m_app->window()->findChildren<HelpGuideDialog *>())
-        guide->close();
+    // Dialogs over the backdrop (the help guide, the folder dialog) are not modal widgets.
+    for (QDialog *dialog : m_app->window()->findChildren<QDialog *>())
+        dialog->close();
     QTRY_VERIFY(m_app->window()->findChildren<HelpGuideDialog *>().isEmpty());
     // Ctrl+K and Ctrl+comma open the real palette and settings dialog.
     for (QuillBayCommandPalette *palette : m_app->window()->findChildren<QuillBayCommandPalette *>())

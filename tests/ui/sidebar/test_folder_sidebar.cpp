@@ -115,6 +115,7 @@ private Q_SLOTS:
     void lockedFolderOpensOnlyThePasswordDialog();
     void doubleClickEditsAndSaveUpdatesTheFolder();
     void deletingTheCurrentFolderSwitchesToAllNotes();
+    void editingWithAnEmptyPasswordKeepsThePassword();
     void noteDropRules_data();
     void noteDropRules();
     void emptyTitleIsQuotedAsNote();
@@ -283,6 +284,29 @@ void TestFolderSidebar::deletingTheCurrentFolderSwitchesToAllNotes()
     QCOMPARE(f.notes().trashNotes().size(), 1);
     QCOMPARE(f.notes().trashNotes().first().id(), note.id());
     QCOMPARE(f.sidebar->navItem(trashView)->count(), 1);
+}
+
+void TestFolderSidebar::editingWithAnEmptyPasswordKeepsThePassword()
+{
+    SidebarFixture f;
+    QVERIFY(f.ready());
+    lockFolder(f, 0, QStringLiteral("pw"));
+    const QString id = f.folder(0).id();
+    QVERIFY(test::await(f.notes().unlockFolder(id, QStringLiteral("pw"))));
+    runFolderAction(f.tile(0), FolderAction::renameButton);
+    const auto edit = dialogs<FolderEditDialog>(f);
+    QCOMPARE(edit.size(), 1);
+    QVERIFY(edit.first()->isProtected());
+    auto *password = edit.first()->findChild<QLineEdit *>(QStringLiteral("folderPasswordField"));
+    QVERIFY(password->isVisible());
+    QCOMPARE(password->text(), QString());
+    auto *name = edit.first()->findChild<QLineEdit *>(QStringLiteral("folderNameField"));
+    name->setText(QStringLiteral("Office"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QTRY_COMPARE(f.tile(0)->folder().name(), QStringLiteral("Office"));
+    f.notes().lockFolder(id);
+    QVERIFY(!test::await(f.notes().unlockFolder(id, QString())));
+    QVERIFY(test::await(f.notes().unlockFolder(id, QStringLiteral("pw"))));
 }
 
 void TestFolderSidebar::noteDropRules_data()
@@ -494,8 +518,15 @@ void TestFolderSidebar::keyboardReachesAndActivatesRows()
     // Tab walks the folder tiles in list order, also after a reorder.
     test::await(f.notes().reorderFolders(0, 3));
     f.tile(0)->setFocus(Qt::TabFocusReason);
+    QVERIFY(f.tile(0)->showsButtons());
     QTest::keyClick(f.tile(0), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.tile(0)->renameButton());
+    QVERIFY(f.tile(0)->showsButtons());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.tile(0)->deleteButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f.tile(1));
+    QVERIFY(!f.tile(0)->showsButtons());
     QVERIFY(f.tile(1)->showsButtons());
     QTest::keyClick(f.tile(1), Qt::Key_Return);
     QCOMPARE(f.notes().selectedFolderId(), f.folder(1).id());
