@@ -163,7 +163,7 @@ void run(BenchContext &context)
     context.report("keystroke_10k_ratio", keystrokeMs / sortMs);
     // Leave the data file as it was.
     store.updateNoteContent(id, content);
-    const QFuture<void> flushed = store.flush();
+    const QFuture<bool> flushed = store.flush();
     while (!flushed.isFinished())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include <array>
+#include <atomic>
 #include <string_view>
 
 namespace qb::passwordDigest {
@@ -38,25 +39,36 @@ unsigned long long parameter(std::string_view text, std::string_view name)
     return value;
 }
 
-bool isDigestBytes(const QByteArray &utf8)
+enum class Form
+{
+    plain,     // not a digest: a clear password from an older file
+    digest,    // a digest this build verifies
+    overLimit, // a well-formed digest whose cost exceeds our limits: never matches
+};
+
+Form formOf(const QByteArray &utf8)
 {
     const std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
     if (!text.starts_with(digestPrefix) || text.size() >= crypto_pwhash_argon2id_STRBYTES)
-        return false;
+        return Form::plain;
     if (!ensureSodium())
-        return false;
+        return Form::plain;
     if (crypto_pwhash_argon2id_str_needs_rehash(utf8.constData(), crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE,
                                                 crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE) == -1)
-        return false;
-    return parameter(text, ",m=") <= maxMemoryKiB && parameter(text, "$m=") <= maxMemoryKiB &&
-           parameter(text, ",t=") <= maxPasses;
+        return Form::plain;
+    if (parameter(text, ",m=") <= maxMemoryKiB && parameter(text, "$m=") <= maxMemoryKiB &&
+        parameter(text, ",t=") <= maxPasses)
+        return Form::digest;
+    return Form::overLimit;
 }
+
+std::atomic<bool> creationFails = false;
 
 } // namespace
 
 QString create(const QString &password)
 {
-    if (!ensureSodium())
+    if (creationFails.load() || !ensureSodium())
         return {};
     const QByteArray utf8 = password.toUtf8();
     std::array<char, crypto_pwhash_argon2id_STRBYTES> out{};
@@ -69,16 +81,27 @@ QString create(const QString &password)
 
 bool isDigest(const QString &stored)
 {
-    return isDigestBytes(stored.toUtf8());
+    return formOf(stored.toUtf8()) != Form::plain;
+}
+
+void setCreationFailsForTesting(bool fails)
+{
+    creationFails.store(fails);
 }
 
 bool verify(const QString &stored, const QString &entered)
 {
     const QByteArray storedUtf8 = stored.toUtf8();
     const QByteArray enteredUtf8 = entered.toUtf8();
-    if (isDigestBytes(storedUtf8)) {
+    switch (formOf(storedUtf8)) {
+    case Form::digest:
         return crypto_pwhash_argon2id_str_verify(storedUtf8.constData(), enteredUtf8.constData(),
                                                  static_cast<unsigned long long>(enteredUtf8.size())) == 0;
+    case Form::overLimit:
+        // Too costly to check, and never a clear password: nothing opens it.
+        return false;
+    case Form::plain:
+        break;
     }
     // A plain password from an older file.
     if (storedUtf8.size() != enteredUtf8.size() || !ensureSodium())

@@ -1,13 +1,19 @@
 #include "core/state/note_provider.h"
 
 #include "core/services/password_digest.h"
+#include "core/storage/file_dialogs.h"
 #include "core/storage/queued_future.h"
+#include "core/storage/storage_context.h"
+
+#include <QDateTime>
 
 #include <QStringList>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <memory>
+#include <type_traits>
 
 namespace qb {
 
@@ -230,6 +236,27 @@ Folder defaultFolder(const QString &name, const QString &icon, quint32 color, in
 
 } // namespace
 
+template <typename T> QFuture<T> NoteProvider::_whenIdle(std::function<QFuture<T>()> operation)
+{
+    if (!_isBusy() && m_queued.empty())
+        return operation();
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    m_queued.push_back([promise, operation = std::move(operation)] {
+        operation().then([promise](QFuture<T> done) {
+            if constexpr (!std::is_void_v<T>) {
+                if (done.resultCount() > 0)
+                    promise->addResult(done.result());
+            }
+            if (done.isCanceled())
+                promise->future().cancel();
+            promise->finish();
+        });
+    });
+    return future;
+}
+
 NoteProvider::NoteProvider(StorageContext &context, QObject *parent) : QObject(parent), m_storage(context)
 {
     m_debounceTimer.setSingleShot(true);
@@ -246,7 +273,6 @@ NoteProvider::~NoteProvider()
     // Last chance for an edit still waiting for its write: the storage context drains its
     // queue before it goes, so this write reaches the disk.
     if (m_debounceTimer.isActive() || m_retryTimer.isActive()) {
-        _digestPlainPasswordsNow();
         m_storage.saveData(_buildDocument());
     }
 }
@@ -445,7 +471,12 @@ std::optional<QString> NoteProvider::_firstFilteredNoteId() const
 void NoteProvider::_initializeData()
 {
     Q_EMIT changed();
-    queuedOn(this, m_storage.loadData()).then(this, [this](const std::optional<AppData> &loaded) {
+    queuedOn(this, m_storage.loadDataReporting()).then(this, [this](const LoadResult &result) {
+        if (result.outcome == LoadResult::Outcome::restored || result.outcome == LoadResult::Outcome::failed)
+            m_loadProblem =
+                LoadProblem{result.reason, result.keptCopy, result.outcome == LoadResult::Outcome::restored,
+                            result.dataFileReadOnly};
+        const std::optional<AppData> &loaded = result.document;
         if (loaded && !loaded->folders.isEmpty()) {
             m_folders = loaded->folders;
             m_notes = loaded->notes;
@@ -454,19 +485,21 @@ void NoteProvider::_initializeData()
             for (std::size_t position = 0; position < live.size(); ++position)
                 m_folders[live[position]].setOrderIndex(int(position));
             if (!hasPlainPassword(m_folders)) {
-                m_storage.performDailyBackup(*loaded).then(this, [this] { _finishInitialization(); });
+                _finishInitialization();
+                // After ready(): the interface does not wait for the day's backup.
+                m_storage.performDailyBackup(*loaded);
                 return;
             }
             // Passwords kept in the clear by older versions become digests. Argon2 is slow on
-            // purpose, so start-up does not wait: the digests are made on a worker thread, and
-            // a write asked for before they arrive makes them at once (see _requestWrite).
-            // The day's backup waits for them, so it never holds a clear password either.
-            m_plainPasswordsPending = true;
+            // purpose, so they are made on a worker thread; changes asked for meanwhile wait
+            // for them, so nothing is written with a clear password. The day's backup waits
+            // for them too.
+            ++m_digestsPending;
+            _finishInitialization();
             _digestLegacyPasswords(m_folders).then(
                 this, [this, document = *loaded](const QList<Folder> &digested) mutable {
+                    --m_digestsPending;
                     _applyDigests(digested);
-                    // The backup is the document as read with the same digests, taken from
-                    // the worker's list: the store may hold an imported collection by now.
                     for (Folder &folder : document.folders) {
                         for (const Folder &done : digested) {
                             if (done.id() == folder.id()) {
@@ -476,8 +509,8 @@ void NoteProvider::_initializeData()
                         }
                     }
                     m_storage.performDailyBackup(std::move(document));
+                    _runQueued();
                 });
-            _finishInitialization();
             return;
         }
         if (loaded && !loaded->notes.isEmpty()) {
@@ -488,14 +521,19 @@ void NoteProvider::_initializeData()
             return;
         }
         _createDefaultInitialData();
+        // A data file that could not be read stays as it is: the default collection lives in
+        // memory until the user changes something (and that write is refused, visibly).
+        if (result.dataFileReadOnly) {
+            _finishInitialization();
+            return;
+        }
         _saveCurrentState().then(this, [this](bool) { _finishInitialization(); });
     });
 }
 
 void NoteProvider::_applyDigests(const QList<Folder> &digested)
 {
-    // By id, and only where the clear value is still in place: a password set meanwhile
-    // is already a digest.
+    // By id, and only where the clear value is still in place.
     for (Folder &folder : m_folders) {
         const std::optional<QString> &stored = folder.password();
         if (!stored || passwordDigest::isDigest(*stored))
@@ -507,19 +545,6 @@ void NoteProvider::_applyDigests(const QList<Folder> &digested)
             }
         }
     }
-    m_plainPasswordsPending = hasPlainPassword(m_folders);
-}
-
-void NoteProvider::_digestPlainPasswordsNow()
-{
-    if (!m_plainPasswordsPending)
-        return;
-    for (Folder &folder : m_folders) {
-        const std::optional<QString> &stored = folder.password();
-        if (stored && !passwordDigest::isDigest(*stored))
-            folder.setPassword(passwordDigest::create(*stored));
-    }
-    m_plainPasswordsPending = false;
 }
 
 void NoteProvider::_finishInitialization()
@@ -527,9 +552,11 @@ void NoteProvider::_finishInitialization()
     m_selectedNoteId = _firstFilteredNoteId();
     if (!m_selectedNoteId && !m_notes.isEmpty())
         m_selectedNoteId = m_notes.first().id();
-    m_loaded = true;
+    m_state = m_loadProblem ? NoteStoreState::readyWithError : NoteStoreState::ready;
     Q_EMIT changed();
     Q_EMIT ready();
+    // Changes asked for during the load apply to the loaded collection, in call order.
+    _runQueued();
 }
 
 QFuture<QList<Folder>> NoteProvider::_digestLegacyPasswords(QList<Folder> folders) const
@@ -539,8 +566,12 @@ QFuture<QList<Folder>> NoteProvider::_digestLegacyPasswords(QList<Folder> folder
     return QtConcurrent::run([folders = std::move(folders)]() mutable {
         for (Folder &folder : folders) {
             const std::optional<QString> &stored = folder.password();
-            if (stored && !passwordDigest::isDigest(*stored))
-                folder.setPassword(passwordDigest::create(*stored));
+            if (!stored || passwordDigest::isDigest(*stored))
+                continue;
+            // A failed digest keeps the clear value: never an empty secret.
+            const QString digest = passwordDigest::create(*stored);
+            if (!digest.isEmpty())
+                folder.setPassword(digest);
         }
         return folders;
     });
@@ -634,27 +665,33 @@ void NoteProvider::_scheduleDebouncedSave()
 
 QFuture<bool> NoteProvider::_requestWrite(bool debounced)
 {
-    _digestPlainPasswordsNow();
     const quint64 sequence = ++m_writesRequested;
-    return m_storage.saveData(_buildDocument()).then(this, [this, sequence, debounced](bool succeeded) {
-        _writeFinished(sequence, succeeded, debounced);
-        return succeeded;
-    });
+    // Delivered from the event loop, never inside this call, so the write's bookkeeping
+    // always follows the request that started it.
+    return queuedOn(this, m_storage.writeData(_buildDocument()))
+        .then(this, [this, sequence, debounced](const WriteResult &result) {
+            _writeFinished(sequence, result, debounced);
+            return result.succeeded;
+        });
 }
 
-void NoteProvider::_writeFinished(quint64 sequence, bool succeeded, bool debounced)
+void NoteProvider::_writeFinished(quint64 sequence, const WriteResult &result, bool debounced)
 {
     // Writes finish in request order, and each holds everything requested before it.
-    m_writesCompleted = sequence;
+    m_writesCompleted = std::max(m_writesCompleted, sequence);
+    m_lastWriteSucceeded = result.succeeded;
     const AutoSaveStatus before = m_autoSaveStatus;
-    if (succeeded) {
+    const QString errorBefore = m_lastSaveError;
+    if (result.succeeded) {
         m_retryTimer.stop();
         m_retryDelayMs = firstRetryDelayMs;
+        m_lastSaveError.clear();
         if (debounced || m_autoSaveStatus == AutoSaveStatus::failed)
             m_autoSaveStatus = AutoSaveStatus::saved;
     } else {
         // The change stays in memory; keep trying, backing off, until a write succeeds.
         m_autoSaveStatus = AutoSaveStatus::failed;
+        m_lastSaveError = result.reason.isEmpty() ? QStringLiteral("unknown error") : result.reason;
         if (!m_retryTimer.isActive()) {
             m_retryTimer.start(m_retryDelayMs);
             m_retryDelayMs = std::min(m_retryDelayMs * 2, maxRetryDelayMs);
@@ -663,13 +700,14 @@ void NoteProvider::_writeFinished(quint64 sequence, bool succeeded, bool debounc
 
     for (auto it = m_flushWaiters.begin(); it != m_flushWaiters.end();) {
         if (it->first <= sequence) {
+            it->second.addResult(result.succeeded);
             it->second.finish();
             it = m_flushWaiters.erase(it);
         } else {
             ++it;
         }
     }
-    if (m_autoSaveStatus != before)
+    if (m_autoSaveStatus != before || m_lastSaveError != errorBefore)
         Q_EMIT changed();
 }
 
@@ -683,26 +721,38 @@ QFuture<void> NoteProvider::_saveAndNotify()
     return _saveCurrentState().then(this, [this](bool) { Q_EMIT changed(); });
 }
 
-QFuture<void> NoteProvider::flush()
+QFuture<bool> NoteProvider::flush()
 {
-    bool written = false;
-    if (m_debounceTimer.isActive()) {
+    return _whenIdle<bool>([this] { return _flushNow(); });
+}
+
+QFuture<bool> NoteProvider::_flushNow()
+{
+    // A pending edit, or a write that failed and waits for its retry, is written now; the
+    // retry timer is left to a failure of this write.
+    const bool debounced = m_debounceTimer.isActive();
+    if (debounced || m_retryTimer.isActive() || !m_lastWriteSucceeded) {
         m_debounceTimer.stop();
-        _requestWrite(true);
-        written = true;
-    }
-    if (m_retryTimer.isActive()) {
         m_retryTimer.stop();
-        if (!written)
-            _requestWrite(false);
+        _requestWrite(debounced);
     }
     if (m_writesCompleted >= m_writesRequested)
-        return QtFuture::makeReadyFuture();
-    QPromise<void> promise;
-    QFuture<void> future = promise.future();
+        return QtFuture::makeReadyFuture(m_lastWriteSucceeded);
+    QPromise<bool> promise;
+    QFuture<bool> future = promise.future();
     promise.start();
     m_flushWaiters.emplace_back(m_writesRequested, std::move(promise));
     return future;
+}
+
+void NoteProvider::_runQueued()
+{
+    // An operation that waits for a digest makes the store busy again: the rest stay queued.
+    while (!_isBusy() && !m_queued.empty()) {
+        const std::function<void()> next = std::move(m_queued.front());
+        m_queued.pop_front();
+        next();
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -765,20 +815,22 @@ void NoteProvider::setSearchQuery(const QString &text)
 
 QFuture<Note> NoteProvider::createNote()
 {
-    QString folderId;
-    if (!isPseudoView(m_selectedFolderId)) {
-        folderId = m_selectedFolderId;
-    } else {
-        const std::vector<qsizetype> live = _liveFolderIndices();
-        folderId = live.empty() ? defaultFolderId : m_folders.at(live.front()).id();
-    }
-    const Timestamp now = Timestamp::now();
-    const Note note(freshNote(folderId, QStringLiteral("Untitled Note"), QString(), now));
-    m_notes.prepend(note);
-    m_selectedNoteId = note.id();
-    return _saveCurrentState().then(this, [this, note](bool) {
-        Q_EMIT changed();
-        return note;
+    return _whenIdle<Note>([this]() -> QFuture<Note> {
+        QString folderId;
+        if (!isPseudoView(m_selectedFolderId)) {
+            folderId = m_selectedFolderId;
+        } else {
+            const std::vector<qsizetype> live = _liveFolderIndices();
+            folderId = live.empty() ? defaultFolderId : m_folders.at(live.front()).id();
+        }
+        const Timestamp now = Timestamp::now();
+        const Note note(freshNote(folderId, QStringLiteral("Untitled Note"), QString(), now));
+        m_notes.prepend(note);
+        m_selectedNoteId = note.id();
+        return _saveCurrentState().then(this, [this, note](bool) {
+            Q_EMIT changed();
+            return note;
+        });
     });
 }
 
@@ -794,98 +846,114 @@ QFuture<void> NoteProvider::updateNoteContent(const QString &id, const QString &
 
 QFuture<void> NoteProvider::_editNote(const QString &id, const NoteChanges &changes)
 {
-    const qsizetype index = _noteIndex(id);
-    if (index < 0)
+    return _whenIdle<void>([this, id, changes]() -> QFuture<void> {
+        const qsizetype index = _noteIndex(id);
+        if (index < 0)
+            return QtFuture::makeReadyFuture();
+        m_notes[index] = m_notes.at(index).copyWith(changes);
+        _scheduleDebouncedSave();
         return QtFuture::makeReadyFuture();
-    m_notes[index] = m_notes.at(index).copyWith(changes);
-    _scheduleDebouncedSave();
-    return QtFuture::makeReadyFuture();
+    });
 }
 
 QFuture<void> NoteProvider::updateNoteFolder(const QString &id, const QString &folderId)
 {
-    const qsizetype index = _noteIndex(id);
-    if (index < 0)
-        return QtFuture::makeReadyFuture();
-    NoteChanges changes;
-    changes.folderId = folderId;
-    m_notes[index] = m_notes.at(index).copyWith(changes);
-    return _saveAndNotify();
+    return _whenIdle<void>([this, id, folderId]() -> QFuture<void> {
+        const qsizetype index = _noteIndex(id);
+        if (index < 0)
+            return QtFuture::makeReadyFuture();
+        NoteChanges changes;
+        changes.folderId = folderId;
+        m_notes[index] = m_notes.at(index).copyWith(changes);
+        return _saveAndNotify();
+    });
 }
 
 QFuture<void> NoteProvider::toggleNoteFavorite(const QString &id)
 {
-    const qsizetype index = _noteIndex(id);
-    if (index < 0)
-        return QtFuture::makeReadyFuture();
-    NoteChanges changes;
-    changes.isFavorite = !m_notes.at(index).isFavorite();
-    m_notes[index] = m_notes.at(index).copyWith(changes);
-    return _saveAndNotify();
+    return _whenIdle<void>([this, id]() -> QFuture<void> {
+        const qsizetype index = _noteIndex(id);
+        if (index < 0)
+            return QtFuture::makeReadyFuture();
+        NoteChanges changes;
+        changes.isFavorite = !m_notes.at(index).isFavorite();
+        m_notes[index] = m_notes.at(index).copyWith(changes);
+        return _saveAndNotify();
+    });
 }
 
 QFuture<void> NoteProvider::toggleNotePin(const QString &id)
 {
-    const qsizetype index = _noteIndex(id);
-    if (index < 0)
-        return QtFuture::makeReadyFuture();
-    NoteChanges changes;
-    changes.isPinned = !m_notes.at(index).isPinned();
-    m_notes[index] = m_notes.at(index).copyWith(changes);
-    return _saveAndNotify();
+    return _whenIdle<void>([this, id]() -> QFuture<void> {
+        const qsizetype index = _noteIndex(id);
+        if (index < 0)
+            return QtFuture::makeReadyFuture();
+        NoteChanges changes;
+        changes.isPinned = !m_notes.at(index).isPinned();
+        m_notes[index] = m_notes.at(index).copyWith(changes);
+        return _saveAndNotify();
+    });
 }
 
 QFuture<void> NoteProvider::reorderNotes(int oldIndex, int newIndex)
 {
-    std::vector<qsizetype> view = _filteredIndices();
-    if (!moveEntry(view, oldIndex, newIndex))
-        return QtFuture::makeReadyFuture();
-    for (std::size_t position = 0; position < view.size(); ++position)
-        m_notes[view[position]].setOrderIndex(int(position));
-    m_sortOrder = NoteSortOrder::manual;
-    return _saveAndNotify();
+    return _whenIdle<void>([this, oldIndex, newIndex]() -> QFuture<void> {
+        std::vector<qsizetype> view = _filteredIndices();
+        if (!moveEntry(view, oldIndex, newIndex))
+            return QtFuture::makeReadyFuture();
+        for (std::size_t position = 0; position < view.size(); ++position)
+            m_notes[view[position]].setOrderIndex(int(position));
+        m_sortOrder = NoteSortOrder::manual;
+        return _saveAndNotify();
+    });
 }
 
 QFuture<void> NoteProvider::reorderFolders(int oldIndex, int newIndex)
 {
-    std::vector<qsizetype> live = _liveFolderIndices();
-    if (!moveEntry(live, oldIndex, newIndex))
-        return QtFuture::makeReadyFuture();
-    for (std::size_t position = 0; position < live.size(); ++position)
-        m_folders[live[position]].setOrderIndex(int(position));
-    return _saveAndNotify();
+    return _whenIdle<void>([this, oldIndex, newIndex]() -> QFuture<void> {
+        std::vector<qsizetype> live = _liveFolderIndices();
+        if (!moveEntry(live, oldIndex, newIndex))
+            return QtFuture::makeReadyFuture();
+        for (std::size_t position = 0; position < live.size(); ++position)
+            m_folders[live[position]].setOrderIndex(int(position));
+        return _saveAndNotify();
+    });
 }
 
 QFuture<std::optional<Note>> NoteProvider::duplicateNote(const QString &id)
 {
-    const qsizetype index = _noteIndex(id);
-    if (index < 0)
-        return QtFuture::makeReadyFuture(std::optional<Note>());
-    const Note &source = m_notes.at(index);
-    const Timestamp now = Timestamp::now();
-    NoteInit init =
-        freshNote(source.folderId(), source.title() + QStringLiteral(" (Copy)"), source.content(), now);
-    init.isFavorite = source.isFavorite();
-    init.tags = source.tags();
-    const Note copy(init);
-    m_notes.insert(index + 1, copy);
-    m_selectedNoteId = copy.id();
-    return _saveCurrentState().then(this, [this, copy](bool) {
-        Q_EMIT changed();
-        return std::optional<Note>(copy);
+    return _whenIdle<std::optional<Note>>([this, id]() -> QFuture<std::optional<Note>> {
+        const qsizetype index = _noteIndex(id);
+        if (index < 0)
+            return QtFuture::makeReadyFuture(std::optional<Note>());
+        const Note &source = m_notes.at(index);
+        const Timestamp now = Timestamp::now();
+        NoteInit init =
+            freshNote(source.folderId(), source.title() + QStringLiteral(" (Copy)"), source.content(), now);
+        init.isFavorite = source.isFavorite();
+        init.tags = source.tags();
+        const Note copy(init);
+        m_notes.insert(index + 1, copy);
+        m_selectedNoteId = copy.id();
+        return _saveCurrentState().then(this, [this, copy](bool) {
+            Q_EMIT changed();
+            return std::optional<Note>(copy);
+        });
     });
 }
 
 QFuture<void> NoteProvider::softDeleteNote(const QString &id)
 {
-    const qsizetype index = _noteIndex(id);
-    if (index < 0)
-        return QtFuture::makeReadyFuture();
-    const Timestamp now = Timestamp::now();
-    m_notes[index] = m_notes.at(index).copyWith(movedToTrash(now));
-    if (m_selectedNoteId == id)
-        m_selectedNoteId = _firstFilteredNoteId();
-    return _saveAndNotify();
+    return _whenIdle<void>([this, id]() -> QFuture<void> {
+        const qsizetype index = _noteIndex(id);
+        if (index < 0)
+            return QtFuture::makeReadyFuture();
+        const Timestamp now = Timestamp::now();
+        m_notes[index] = m_notes.at(index).copyWith(movedToTrash(now));
+        if (m_selectedNoteId == id)
+            m_selectedNoteId = _firstFilteredNoteId();
+        return _saveAndNotify();
+    });
 }
 
 QFuture<void> NoteProvider::deleteNote(const QString &id)
@@ -895,83 +963,113 @@ QFuture<void> NoteProvider::deleteNote(const QString &id)
 
 QFuture<void> NoteProvider::restoreNote(const QString &id)
 {
-    const qsizetype index = _noteIndex(id);
-    if (index < 0)
-        return QtFuture::makeReadyFuture();
-    QString folderId = m_notes.at(index).folderId();
-    const qsizetype folderIndex = _folderIndex(folderId);
-    if (folderIndex >= 0) {
-        // The folder comes back; its other trashed notes keep their own flag and stay.
-        m_folders[folderIndex].setDeleted(false);
-    } else {
-        const std::vector<qsizetype> live = _liveFolderIndices();
-        if (!live.empty())
-            folderId = m_folders.at(live.front()).id();
-    }
-    NoteChanges changes;
-    changes.folderId = folderId;
-    changes.isDeleted = false;
-    changes.deletedAt = Note::noTimestamp;
-    m_notes[index] = m_notes.at(index).copyWith(changes);
-    m_selectedNoteId = id;
-    return _saveAndNotify();
+    return _whenIdle<void>([this, id]() -> QFuture<void> {
+        const qsizetype index = _noteIndex(id);
+        if (index < 0)
+            return QtFuture::makeReadyFuture();
+        QString folderId = m_notes.at(index).folderId();
+        const qsizetype folderIndex = _folderIndex(folderId);
+        if (folderIndex >= 0) {
+            // The folder comes back; its other trashed notes keep their own flag and stay.
+            m_folders[folderIndex].setDeleted(false);
+        } else {
+            const std::vector<qsizetype> live = _liveFolderIndices();
+            if (!live.empty())
+                folderId = m_folders.at(live.front()).id();
+        }
+        NoteChanges changes;
+        changes.folderId = folderId;
+        changes.isDeleted = false;
+        changes.deletedAt = Note::noTimestamp;
+        m_notes[index] = m_notes.at(index).copyWith(changes);
+        m_selectedNoteId = id;
+        return _saveAndNotify();
+    });
 }
 
 QFuture<void> NoteProvider::permanentlyDeleteNote(const QString &id)
 {
-    m_notes.removeIf([&](const Note &note) { return note.id() == id; });
-    if (m_selectedNoteId == id)
-        m_selectedNoteId = _firstFilteredNoteId();
-    return _saveAndNotify();
+    return _whenIdle<void>([this, id]() -> QFuture<void> {
+        m_notes.removeIf([&](const Note &note) { return note.id() == id; });
+        if (m_selectedNoteId == id)
+            m_selectedNoteId = _firstFilteredNoteId();
+        return _saveAndNotify();
+    });
 }
 
 QFuture<void> NoteProvider::emptyTrash()
 {
-    const FolderStates states = folderStates(m_folders, m_unlockedFolderIds);
-    m_notes.removeIf([&](const Note &note) { return inTrash(note, states); });
-    m_folders.removeIf([](const Folder &folder) { return folder.isDeleted(); });
-    if (m_selectedFolderId == trashView)
-        m_selectedNoteId.reset();
-    return _saveAndNotify();
+    return _whenIdle<void>([this]() -> QFuture<void> {
+        const FolderStates states = folderStates(m_folders, m_unlockedFolderIds);
+        m_notes.removeIf([&](const Note &note) { return inTrash(note, states); });
+        m_folders.removeIf([](const Folder &folder) { return folder.isDeleted(); });
+        if (m_selectedFolderId == trashView)
+            m_selectedNoteId.reset();
+        return _saveAndNotify();
+    });
 }
 
 // ---------------------------------------------------------------------------------------
 // Folders
 
-QFuture<void> NoteProvider::createFolder(const QString &name, quint32 colorValue, const QString &iconName,
+QFuture<bool> NoteProvider::createFolder(const QString &name, quint32 colorValue, const QString &iconName,
                                          bool isProtected, const QString &password)
 {
-    int orderIndex = 0;
-    for (const Folder &folder : std::as_const(m_folders)) {
-        if (!folder.isDeleted())
-            orderIndex = std::max(orderIndex, folder.orderIndex() + 1);
-    }
-    FolderInit init;
-    init.id = newId();
-    init.name = name.isEmpty() ? QStringLiteral("New Folder") : name;
-    init.orderIndex = orderIndex;
-    init.iconName = iconName;
-    init.colorValue = colorValue;
-    init.isProtected = isProtected;
-    // An empty text is a valid password.
-    if (isProtected)
-        init.password = passwordDigest::create(password);
-    init.createdAt = Timestamp::now();
-    const Folder folder(init);
-    m_folders.append(folder);
-    if (isProtected)
-        m_unlockedFolderIds.insert(folder.id());
-    m_selectedFolderId = folder.id();
-    return _saveAndNotify();
+    return _whenIdle<bool>([=, this]() -> QFuture<bool> {
+        const auto apply = [=, this](const std::optional<QString> &digest) {
+            qint64 orderIndex = 0;
+            for (const Folder &folder : std::as_const(m_folders)) {
+                if (!folder.isDeleted())
+                    orderIndex = std::max(orderIndex, folder.orderIndex() + 1);
+            }
+            FolderInit init;
+            init.id = newId();
+            init.name = name.isEmpty() ? QStringLiteral("New Folder") : name;
+            init.orderIndex = orderIndex;
+            init.iconName = iconName;
+            init.colorValue = colorValue;
+            init.isProtected = isProtected;
+            init.password = digest;
+            init.createdAt = Timestamp::now();
+            const Folder folder(init);
+            m_folders.append(folder);
+            if (isProtected)
+                m_unlockedFolderIds.insert(folder.id());
+            m_selectedFolderId = folder.id();
+            return _saveAndNotify().then([] { return true; });
+        };
+        if (!isProtected)
+            return apply(std::nullopt);
+        // An empty text is a valid password.
+        return _withDigest(password, [apply](const QString &digest) { return apply(digest); });
+    });
 }
 
-QFuture<void> NoteProvider::updateFolderDetails(const QString &id, const QString &name,
+QFuture<bool> NoteProvider::updateFolderDetails(const QString &id, const QString &name,
                                                 const QString &iconName, quint32 colorValue, bool isProtected,
                                                 const std::optional<QString> &password)
 {
+    return _whenIdle<bool>([=, this]() -> QFuture<bool> {
+        const qsizetype index = _folderIndex(id);
+        if (index < 0)
+            return QtFuture::makeReadyFuture(false);
+        const bool newPassword = password && !password->isEmpty();
+        if (!isProtected || (!newPassword && m_folders.at(index).password()))
+            return _applyFolderDetails(id, name, iconName, colorValue, isProtected, std::nullopt);
+        // A folder that has no stored password yet gets the digest of the empty text.
+        return _withDigest(newPassword ? *password : QString(), [=, this](const QString &digest) {
+            return _applyFolderDetails(id, name, iconName, colorValue, isProtected, digest);
+        });
+    });
+}
+
+QFuture<bool> NoteProvider::_applyFolderDetails(const QString &id, const QString &name,
+                                                const QString &iconName, quint32 colorValue, bool isProtected,
+                                                const std::optional<QString> &digest)
+{
     const qsizetype index = _folderIndex(id);
     if (index < 0)
-        return QtFuture::makeReadyFuture();
+        return QtFuture::makeReadyFuture(false);
     Folder &folder = m_folders[index];
     const QString trimmed = name.trimmed();
     folder.setName(trimmed.isEmpty() ? QStringLiteral("Folder") : trimmed);
@@ -979,32 +1077,49 @@ QFuture<void> NoteProvider::updateFolderDetails(const QString &id, const QString
     folder.setColorValue(colorValue);
     folder.setProtected(isProtected);
     if (isProtected) {
-        if (password && !password->isEmpty())
-            folder.setPassword(passwordDigest::create(*password));
-        else if (!folder.password())
-            folder.setPassword(passwordDigest::create(QString()));
+        if (digest)
+            folder.setPassword(digest);
         m_unlockedFolderIds.insert(folder.id());
     } else {
         folder.setPassword(std::nullopt);
     }
-    return _saveAndNotify();
+    return _saveAndNotify().then([] { return true; });
+}
+
+QFuture<bool> NoteProvider::_withDigest(const QString &password,
+                                        std::function<QFuture<bool>(const QString &)> apply)
+{
+    // Later operations wait until this one has been applied, so they see its result.
+    ++m_digestsPending;
+    return queuedOn(this, QtConcurrent::run([password] { return passwordDigest::create(password); }))
+        .then(this,
+              [this, apply = std::move(apply)](const QString &digest) {
+                  --m_digestsPending;
+                  // A failed digest changes nothing: never store an empty or clear secret.
+                  QFuture<bool> applied = digest.isEmpty() ? QtFuture::makeReadyFuture(false) : apply(digest);
+                  _runQueued();
+                  return applied;
+              })
+        .unwrap();
 }
 
 QFuture<void> NoteProvider::softDeleteFolder(const QString &id)
 {
-    const qsizetype index = _folderIndex(id);
-    if (index < 0)
-        return QtFuture::makeReadyFuture();
-    m_folders[index].setDeleted(true);
-    const Timestamp now = Timestamp::now();
-    for (qsizetype i = 0; i < m_notes.size(); ++i) {
-        if (m_notes.at(i).folderId() == id) {
-            m_notes[i] = m_notes.at(i).copyWith(movedToTrash(now));
+    return _whenIdle<void>([this, id]() -> QFuture<void> {
+        const qsizetype index = _folderIndex(id);
+        if (index < 0)
+            return QtFuture::makeReadyFuture();
+        m_folders[index].setDeleted(true);
+        const Timestamp now = Timestamp::now();
+        for (qsizetype i = 0; i < m_notes.size(); ++i) {
+            if (m_notes.at(i).folderId() == id) {
+                m_notes[i] = m_notes.at(i).copyWith(movedToTrash(now));
+            }
         }
-    }
-    if (m_selectedFolderId == id)
-        m_selectedFolderId = allView;
-    return _saveAndNotify();
+        if (m_selectedFolderId == id)
+            m_selectedFolderId = allView;
+        return _saveAndNotify();
+    });
 }
 
 QFuture<void> NoteProvider::deleteFolder(const QString &id)
@@ -1014,30 +1129,60 @@ QFuture<void> NoteProvider::deleteFolder(const QString &id)
 
 void NoteProvider::lockFolder(const QString &id)
 {
-    const bool wasOpen = m_unlockedFolderIds.remove(id);
-    bool selectionCleared = false;
-    if (m_selectedFolderId == id && m_selectedNoteId) {
-        m_selectedNoteId.reset();
-        selectionCleared = true;
-    }
-    if (wasOpen || selectionCleared)
-        Q_EMIT changed();
+    _whenIdle<void>([this, id]() -> QFuture<void> {
+        // An unknown id changes nothing, like every other operation.
+        if (_folderIndex(id) < 0)
+            return QtFuture::makeReadyFuture();
+        const bool wasOpen = m_unlockedFolderIds.remove(id);
+        bool selectionCleared = false;
+        if (m_selectedFolderId == id && m_selectedNoteId) {
+            m_selectedNoteId.reset();
+            selectionCleared = true;
+        }
+        if (wasOpen || selectionCleared)
+            Q_EMIT changed();
+        return QtFuture::makeReadyFuture();
+    });
 }
 
-bool NoteProvider::unlockFolder(const QString &id, const QString &enteredPassword)
+QFuture<bool> NoteProvider::unlockFolder(const QString &id, const QString &enteredPassword)
+{
+    return _whenIdle<bool>([this, id, enteredPassword] { return _verifyAndUnlock(id, enteredPassword); });
+}
+
+QFuture<bool> NoteProvider::_verifyAndUnlock(const QString &id, const QString &enteredPassword)
 {
     const qsizetype index = _folderIndex(id);
     if (index < 0)
-        return false;
+        return QtFuture::makeReadyFuture(false);
     const Folder &folder = m_folders.at(index);
+    if (!folder.isProtected()) {
+        m_unlockedFolderIds.insert(id);
+        Q_EMIT changed();
+        return QtFuture::makeReadyFuture(true);
+    }
     // A protected folder without any stored secret opens with the empty password, as one
     // created with an empty password field does; otherwise its notes could never be reached.
-    if (folder.isProtected() &&
-        !passwordDigest::verify(folder.password().value_or(QString()), enteredPassword))
-        return false;
-    m_unlockedFolderIds.insert(id);
-    Q_EMIT changed();
-    return true;
+    const QString stored = folder.password().value_or(QString());
+    return queuedOn(this, QtConcurrent::run([stored, enteredPassword] {
+                        return passwordDigest::verify(stored, enteredPassword);
+                    }))
+        .then(this,
+              [this, id, enteredPassword, stored](bool matches) -> QFuture<bool> {
+                  const qsizetype now = _folderIndex(id);
+                  if (now < 0)
+                      return QtFuture::makeReadyFuture(false);
+                  // The secret changed meanwhile (a clear one became its digest): check again.
+                  if (m_folders.at(now).isProtected() &&
+                      m_folders.at(now).password().value_or(QString()) != stored)
+                      return _verifyAndUnlock(id, enteredPassword);
+                  if (!matches && m_folders.at(now).isProtected())
+                      return QtFuture::makeReadyFuture(false);
+                  m_unlockedFolderIds.insert(id);
+                  Q_EMIT changed();
+                  return QtFuture::makeReadyFuture(true);
+              })
+        .unwrap();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1045,29 +1190,115 @@ bool NoteProvider::unlockFolder(const QString &id, const QString &enteredPasswor
 
 QFuture<std::optional<QString>> NoteProvider::exportData()
 {
-    _digestPlainPasswordsNow();
-    return m_storage.exportData(_buildDocument());
+    return _whenIdle<std::optional<QString>>([this] { return m_storage.exportData(_buildDocument()); });
 }
 
 QFuture<bool> NoteProvider::importData()
 {
-    return m_storage.importData()
+    return _whenIdle<bool>([this] {
+        return _importData([](const ImportQuestion &) { return QtFuture::makeReadyFuture(true); })
+            .then([](const ImportResult &result) { return result.status == ImportStatus::imported; });
+    });
+}
+
+QFuture<ExportResult> NoteProvider::exportDataReporting()
+{
+    return _whenIdle<ExportResult>([this] { return _exportDataReporting(); });
+}
+
+QFuture<ExportResult> NoteProvider::_exportDataReporting()
+{
+    const std::optional<QString> path = m_storage.context().dialogs().saveFile(
+        QStringLiteral("QuillBay Data Export"),
+        QStringLiteral("quillbay_backup_%1.json").arg(QDateTime::currentMSecsSinceEpoch()),
+        QStringLiteral("json"));
+    if (!path || path->isEmpty())
+        return QtFuture::makeReadyFuture(ExportResult{});
+    _digestPlainPasswordsNow();
+    return m_storage.context().executor().run([path = *path, document = _buildDocument()] {
+        const QString reason = transfer::writeDocument(path, document);
+        return reason.isEmpty() ? ExportResult{ExportStatus::exported, path, {}}
+                                : ExportResult{ExportStatus::failed, path, reason};
+    });
+}
+
+QFuture<ImportResult> NoteProvider::importData(std::function<QFuture<bool>(const ImportQuestion &)> confirm)
+{
+    return _whenIdle<ImportResult>([this, confirm = std::move(confirm)] { return _importData(confirm); });
+}
+
+QFuture<ImportResult> NoteProvider::_importData(std::function<QFuture<bool>(const ImportQuestion &)> confirm)
+{
+    const std::optional<QString> path = m_storage.context().dialogs().openFile(
+        QStringLiteral("Select QuillBay Backup JSON"), QStringLiteral("json"));
+    if (!path || path->isEmpty())
+        return QtFuture::makeReadyFuture(ImportResult{});
+
+    auto imported = std::make_shared<AppData>();
+    return m_storage.context()
+        .executor()
+        .run([path = *path] { return transfer::readBackupFile(path); })
         .then(this,
-              [this](std::optional<AppData> imported) -> QFuture<bool> {
-                  if (!imported)
-                      return QtFuture::makeReadyFuture(false);
-                  return _digestLegacyPasswords(imported->folders)
+              [this, confirm = std::move(confirm),
+               imported](transfer::BackupRead read) -> QFuture<ImportResult> {
+                  if (!read.document) {
+                      return QtFuture::makeReadyFuture(
+                          read.reason.isEmpty() ? ImportResult{ImportStatus::notABackup, {}}
+                                                : ImportResult{ImportStatus::unreadable, read.reason});
+                  }
+                  *imported = std::move(*read.document);
+                  const ImportQuestion question{{m_notes.size(), m_folders.size()},
+                                                {imported->notes.size(), imported->folders.size()}};
+                  return confirm(question)
+                      .then(
+                          this,
+                          [this, imported](bool confirmed) -> QFuture<ImportResult> {
+                              if (!confirmed)
+                                  return QtFuture::makeReadyFuture(ImportResult{ImportStatus::declined, {}});
+                              return _replaceCollection(std::move(*imported));
+                          })
+                      .unwrap();
+              })
+        .unwrap();
+}
+
+QFuture<ImportResult> NoteProvider::_replaceCollection(AppData imported)
+{
+    // The collection about to be replaced goes to the backups folder first; the next save
+    // would otherwise overwrite its last copy in ".bak".
+    _digestPlainPasswordsNow();
+    const QDateTime now = QDateTime::currentDateTime();
+    return m_storage.getWorkingDir()
+        .then(this,
+              [this, now, current = _buildDocument()](const std::optional<QString> &dir) {
+                  if (!dir)
+                      return QtFuture::makeReadyFuture(std::optional<QString>());
+                  const QString backup =
+                      transfer::beforeImportBackupPath(*dir + QStringLiteral("/backups"), now);
+                  return m_storage.context().executor().run([backup, current] {
+                      return transfer::writeDocument(backup, current).isEmpty()
+                                 ? std::optional<QString>(backup)
+                                 : std::nullopt;
+                  });
+              })
+        .unwrap()
+        .then(this,
+              [this, imported =
+                         std::move(imported)](const std::optional<QString> &backup) -> QFuture<ImportResult> {
+                  if (!backup)
+                      return QtFuture::makeReadyFuture(ImportResult{ImportStatus::backupFailed, {}});
+                  return _digestLegacyPasswords(imported.folders)
                       .then(this,
-                            [this, notes = imported->notes](const QList<Folder> &folders) {
+                            [this, notes = imported.notes, backup = *backup](const QList<Folder> &folders) {
                                 m_folders = folders;
                                 m_notes = notes;
                                 if (!m_folders.isEmpty())
                                     m_selectedFolderId = allView;
                                 if (!m_notes.isEmpty())
                                     m_selectedNoteId = m_notes.first().id();
-                                return _saveCurrentState().then(this, [this](bool) {
+                                return _saveCurrentState().then(this, [this, backup](bool) {
                                     Q_EMIT changed();
-                                    return true;
+                                    return ImportResult{ImportStatus::imported, backup};
                                 });
                             })
                       .unwrap();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/app_data.h"
+#include "core/state/collection_transfer.h"
 #include "core/model/folder.h"
 #include "core/model/note.h"
 #include "core/storage/storage_service.h"
@@ -13,6 +14,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <deque>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -37,6 +40,23 @@ enum class AutoSaveStatus
     saving, // an edit waits for, or is in, its save
     saved,  // the last save was written
     failed, // the last write failed; the change is kept in memory and retried
+};
+
+// The note store's lifecycle: change operations called while loading wait for the load.
+enum class NoteStoreState
+{
+    loading,        // the data file is being read; the lists are empty
+    ready,          // the collection is in place
+    readyWithError, // in place, but the data file could not be read (see loadError())
+};
+
+// Why the data file could not be used at start (state() readyWithError).
+struct LoadProblem
+{
+    QString reason;          // why the data file could not be read
+    QString keptCopy;        // file name of the ".corrupted_" copy; empty when none was made
+    bool restoredFromBackup; // the collection came from ".bak"
+    bool dataFileReadOnly;   // the data file is not written in this run
 };
 
 inline const QString allView = QStringLiteral("all");
@@ -77,7 +97,13 @@ public:
     const QString &searchQuery() const { return m_searchQuery; }
     NoteSortOrder sortOrder() const { return m_sortOrder; }
     AutoSaveStatus autoSaveStatus() const { return m_autoSaveStatus; }
-    bool isLoaded() const { return m_loaded; }
+    NoteStoreState state() const { return m_state; }
+    // True once the load has been applied (ready or readyWithError).
+    bool isLoaded() const { return m_state != NoteStoreState::loading; }
+    // Set with readyWithError: what went wrong with the data file and what was done.
+    const std::optional<LoadProblem> &loadProblem() const { return m_loadProblem; }
+    // Why the last write failed; empty unless autoSaveStatus() is failed.
+    QString lastSaveError() const { return m_lastSaveError; }
 
     // Selection, search and sort: never saved.
     void selectFolder(const QString &id);
@@ -86,6 +112,8 @@ public:
     void setSearchQuery(const QString &text);
 
     // Change operations. The lists change at once; the futures complete after the write.
+    // Called while the store is loading (or while an earlier operation waits for a password
+    // digest), an operation is queued and applied after it, in call order.
     QFuture<Note> createNote();
     QFuture<void> updateNoteTitle(const QString &id, const QString &title);
     QFuture<void> updateNoteContent(const QString &id, const QString &content);
@@ -100,31 +128,59 @@ public:
     QFuture<void> restoreNote(const QString &id);
     QFuture<void> permanentlyDeleteNote(const QString &id);
     QFuture<void> emptyTrash();
-    QFuture<void> createFolder(const QString &name, quint32 colorValue, const QString &iconName,
+    // The password digest is made on a worker thread; operations called meanwhile wait for
+    // it. False, with nothing changed, when the digest could not be made (or, for
+    // updateFolderDetails, no folder has the id).
+    QFuture<bool> createFolder(const QString &name, quint32 colorValue, const QString &iconName,
                                bool isProtected, const QString &password);
-    QFuture<void> updateFolderDetails(const QString &id, const QString &name, const QString &iconName,
+    QFuture<bool> updateFolderDetails(const QString &id, const QString &name, const QString &iconName,
                                       quint32 colorValue, bool isProtected,
                                       const std::optional<QString> &password);
     QFuture<void> softDeleteFolder(const QString &id);
     QFuture<void> deleteFolder(const QString &id);
     void lockFolder(const QString &id);
-    // True when the folder is open afterwards; a wrong password changes nothing.
-    bool unlockFolder(const QString &id, const QString &enteredPassword);
+    // True when the folder is open afterwards; a wrong password changes nothing. The
+    // password is checked on a worker thread; the future completes on the interface thread.
+    QFuture<bool> unlockFolder(const QString &id, const QString &enteredPassword);
 
     // Whole-collection transfer through the file dialogs.
     QFuture<std::optional<QString>> exportData();
+    // True when a collection was imported (no question is asked).
     QFuture<bool> importData();
+    // The same export, telling a cancelled dialog from a failed write and its reason.
+    QFuture<ExportResult> exportDataReporting();
+    // Asks for a file and reads it; then confirm answers whether to replace the collection
+    // (false changes nothing). Before the collection is replaced, it is written to the
+    // "backups" folder; when that fails nothing changes.
+    QFuture<ImportResult> importData(std::function<QFuture<bool>(const ImportQuestion &)> confirm);
 
-    // Writes a pending debounced save (or retry) at once; completes when every write
-    // requested so far is on the disk. Called when the window closes or the session ends.
-    QFuture<void> flush();
+    // Writes a pending debounced save (or a failed write again) at once; completes when
+    // every write requested so far has finished: true when they are on the disk. Called
+    // when the window closes or the session ends.
+    QFuture<bool> flush();
 
 Q_SIGNALS:
     void changed();
-    // Start-up has completed (loaded, or the default collection saved).
+    // Start-up has completed (loaded, or the default collection saved); state() is no
+    // longer loading.
     void ready();
 
 private:
+    // Runs operation now, or queues it while the store is loading or an earlier operation
+    // waits for a digest; queued operations run in call order.
+    template <typename T> QFuture<T> _whenIdle(std::function<QFuture<T>()> operation);
+    bool _isBusy() const { return m_state == NoteStoreState::loading || m_digestsPending > 0; }
+    void _runQueued();
+    QFuture<bool> _flushNow();
+    QFuture<ImportResult> _importData(std::function<QFuture<bool>(const ImportQuestion &)> confirm);
+    QFuture<ExportResult> _exportDataReporting();
+    // Makes the digest of password on a worker thread, then runs apply with it on this
+    // thread; operations called meanwhile wait. False without apply when it failed.
+    QFuture<bool> _withDigest(const QString &password, std::function<QFuture<bool>(const QString &)> apply);
+    QFuture<bool> _verifyAndUnlock(const QString &id, const QString &enteredPassword);
+    QFuture<bool> _applyFolderDetails(const QString &id, const QString &name, const QString &iconName,
+                                      quint32 colorValue, bool isProtected,
+                                      const std::optional<QString> &digest);
     void _initializeData();
     void _finishInitialization();
     void _createDefaultInitialData();
@@ -134,10 +190,12 @@ private:
     QFuture<void> _editNote(const QString &id, const NoteChanges &changes);
     // Writes the whole document now; the completion updates the save status and retries.
     QFuture<bool> _requestWrite(bool debounced);
-    void _writeFinished(quint64 sequence, bool succeeded, bool debounced);
+    void _writeFinished(quint64 sequence, const WriteResult &result, bool debounced);
     void _retryWrite();
     QFuture<void> _saveAndNotify();
     AppData _buildDocument() const;
+    // Backs up the current collection, then replaces it by imported and saves.
+    QFuture<ImportResult> _replaceCollection(AppData imported);
     // Positions in the note list of the current view, searched and sorted.
     std::vector<qsizetype> _filteredIndices() const;
     // Positions in the folder list of the live folders, by orderIndex.
@@ -148,8 +206,6 @@ private:
     // Replaces plain passwords from older files by digests, computed on a worker thread.
     QFuture<QList<Folder>> _digestLegacyPasswords(QList<Folder> folders) const;
     void _applyDigests(const QList<Folder> &digested);
-    // Before anything is written: the digests that have not arrived yet are made now.
-    void _digestPlainPasswordsNow();
 
     StorageService m_storage;
     QList<Folder> m_folders;
@@ -166,9 +222,13 @@ private:
     quint64 m_writesRequested = 0;
     quint64 m_writesCompleted = 0;
     // flush() callers, each waiting for the writes requested up to its sequence number.
-    std::vector<std::pair<quint64, QPromise<void>>> m_flushWaiters;
-    bool m_plainPasswordsPending = false;
-    bool m_loaded = false;
+    std::vector<std::pair<quint64, QPromise<bool>>> m_flushWaiters;
+    bool m_lastWriteSucceeded = true;
+    QString m_lastSaveError;
+    std::optional<LoadProblem> m_loadProblem;
+    NoteStoreState m_state = NoteStoreState::loading;
+    int m_digestsPending = 0;
+    std::deque<std::function<void()>> m_queued;
 };
 
 } // namespace qb

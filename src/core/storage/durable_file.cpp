@@ -163,7 +163,11 @@ bool copyFileDurably(const QString &from, const QString &to)
     if (!openForOverwrite(target))
         return false;
     const bool copied = copyContent(source, target);
-    return finish(target) && copied;
+    if (finish(target) && copied)
+        return true;
+    // A partial copy must not hold on to the last free space.
+    target.remove();
+    return false;
 }
 
 bool writeFileAtomically(const QString &path, QByteArrayView bytes)

@@ -28,7 +28,7 @@ void startWriteback(QFile &file, qint64 offset, qint64 length);
 
 // Writes bytes over path in place, then syncs it.
 [[nodiscard]] bool writeFileDurably(const QString &path, QByteArrayView bytes);
-// Copies a regular file over to in place, then syncs it.
+// Copies a regular file over to in place, then syncs it; a failed copy removes to.
 [[nodiscard]] bool copyFileDurably(const QString &from, const QString &to);
 // Writes bytes beside path under a temporary name, syncs and renames it over path, so path
 // is either untouched or complete. The temporary file is removed on failure.

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QFuture>
-#include <QMetaObject>
+#include <QFutureWatcher>
 #include <QObject>
-#include <QPointer>
 #include <QPromise>
 
 #include <memory>
@@ -15,23 +14,27 @@ namespace qb {
 // this call. QFuture::then(context, …) runs its continuation at once when the work is
 // already done, which would let a store notify from its constructor, before anyone could
 // listen. Dropped (cancelled) when context is destroyed first.
+//
+// Interface (context's) thread only. A watcher parented to context carries the result: it
+// lives and dies on context's thread, so nothing on the worker thread ever looks at context.
 template <typename T> QFuture<T> queuedOn(QObject *context, QFuture<T> future)
 {
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> queued = promise->future();
     promise->start();
-    future.then([promise, target = QPointer<QObject>(context)](QFuture<T> done) {
-        if (!target)
-            return;
-        QMetaObject::invokeMethod(
-            target.data(),
-            [promise, done] {
-                if constexpr (!std::is_void_v<T>)
-                    promise->addResult(done.result());
-                promise->finish();
-            },
-            Qt::QueuedConnection);
+    auto *watcher = new QFutureWatcher<T>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [promise, watcher] {
+        const QFuture<T> done = watcher->future();
+        if constexpr (!std::is_void_v<T>) {
+            if (done.resultCount() > 0)
+                promise->addResult(done.result());
+        }
+        if (done.isCanceled())
+            promise->future().cancel();
+        promise->finish();
+        watcher->deleteLater();
     });
+    watcher->setFuture(future);
     return queued;
 }
 

@@ -20,8 +20,7 @@ public:
     ~SerialExecutor(); // waits for queued work to finish
     Q_DISABLE_COPY_MOVE(SerialExecutor)
 
-    template <typename Function>
-    auto run(Function &&function)
+    template <typename Function> auto run(Function &&function)
     {
         // A promise rather than QtConcurrent::run: waiting on a QtConcurrent future runs a
         // still-queued task on the waiting thread, out of order and beside the running one.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/storage/instance_lock.h"
 #include "core/storage/serial_executor.h"
 #include "core/storage/storage_mode.h"
 
@@ -29,14 +30,32 @@ struct StorageRoots
     static StorageRoots platformDefault();
 };
 
-// Steps of a data-file save, for fault injection in tests.
+// Steps of a data-file save (and the start-up read), for fault injection in tests.
 enum class SaveStep
 {
-    writeTemp, // write the ".tmp" file
-    syncTemp,  // flush it to the disk
-    backup,    // copy the data file to ".bak"
-    rename,    // rename ".tmp" over the data file
-    syncDir,   // flush the folder entry
+    readData,      // read the data file at start (failing as an I/O error does)
+    writeTemp,     // write the ".tmp" file
+    syncTemp,      // flush it to the disk
+    backup,        // copy the data file to ".bak"
+    rename,        // rename ".tmp" over the data file
+    syncDir,       // flush the folder entry
+    syncConfigDir, // flush the config file's folder after a storage switch
+};
+
+// Limits the start-up load puts on the data-file writes of the run (executor thread only).
+struct DataFileGuard
+{
+    // Saves are refused with this reason, so the file that could not be read stays as it is.
+    QString readOnlyReason;
+    // The ".bak" read as a valid document during a failed load: saves leave it in place.
+    bool keepBackup = false;
+};
+
+// The working directory a process claimed at start-up.
+struct WorkingDirClaim
+{
+    InstanceLock::Result result = InstanceLock::Result::unavailable;
+    QString dir; // empty when it cannot be resolved
 };
 
 // The process-wide storage context shared by every StorageService: the roots, the
@@ -54,12 +73,25 @@ public:
     FileDialogs &dialogs() const { return m_dialogs; }
     SerialExecutor &executor() { return m_executor; }
 
-    // Executor thread only: settles the mode from the config file on first use.
+    // Executor thread only: settles the mode from the config file on first use. With no
+    // config choosing a mode and no writable "data" folder beside the executable (an
+    // installed program), this run uses appData and portableFallback() says so.
     StorageMode settledMode();
+    bool portableFallback() const { return m_portableFallback.load(); }
+    // The working directory of mode (not created); empty when its root is unknown.
+    QString workingDirFor(StorageMode mode) const;
+    // Executor thread only: the lock on the working directory in use.
+    InstanceLock &instanceLock() { return m_instanceLock; }
+    // Executor thread only: settles the mode and locks its working directory (created if
+    // missing) for this process.
+    WorkingDirClaim claimWorkingDir();
     // The mode in effect as last settled or switched; portable until settled. Any thread.
     StorageMode activeMode() const { return m_mode.load(); }
     // Executor thread only: after a successful switch.
     void setActiveMode(StorageMode mode) { m_mode.store(mode); }
+
+    // Executor thread only.
+    DataFileGuard &dataFileGuard() { return m_dataFileGuard; }
 
     // Test seam: called on the executor thread before each step of a data-file save;
     // returning false makes that step fail.
@@ -72,7 +104,10 @@ private:
     FileDialogs &m_dialogs;
     std::atomic<StorageMode> m_mode{StorageMode::portable};
     bool m_settled = false; // executor thread only
+    std::atomic<bool> m_portableFallback{false};
+    InstanceLock m_instanceLock; // executor thread only
     std::function<bool(SaveStep)> m_saveFaultHook;
+    DataFileGuard m_dataFileGuard;
     SerialExecutor m_executor; // last: destroyed (drained) first
 };
 

@@ -82,17 +82,31 @@ QByteArray compactObject(const JsonTextMembers &members)
     return {buffer.GetString(), qsizetype(buffer.GetSize())};
 }
 
-// The whole content of a regular file; empty result when it cannot be read.
-std::optional<QByteArray> readRegularFile(const QString &path)
+// The whole content of a regular file (never a pipe or a device, which could block);
+// on failure the reason, for the user.
+std::optional<QByteArray> readRegularFile(const QString &path, QString &reason)
 {
     QFile file(path);
-    // Only regular files: reading a pipe or a device could block forever.
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile()) {
+        reason = QStringLiteral("not a regular file");
         return std::nullopt;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString();
+        return std::nullopt;
+    }
     QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError) {
+        reason = file.errorString();
         return std::nullopt;
+    }
     return bytes;
+}
+
+std::optional<QByteArray> readRegularFile(const QString &path)
+{
+    QString reason;
+    return readRegularFile(path, reason);
 }
 
 std::optional<QJsonDocument> readSmallFile(StorageContext &context, const QString &name)
@@ -127,42 +141,102 @@ bool writeSmallFile(StorageContext &context, const QString &name, const JsonText
     return dir && writeFileDurably(*dir + u'/' + name, compactObject(members));
 }
 
-std::optional<AppData> loadDocument(StorageContext &context)
+// Keeps the damaged data file beside itself. A hard link needs neither read access nor
+// space; a copy is the fallback. The name of the copy, or empty when none could be made.
+QString keepDamagedFile(const QString &path)
 {
+    const QString copy =
+        path + QStringLiteral(".corrupted_") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    if (linkFile(path, copy) || copyFileAtomically(path, copy))
+        return QFileInfo(copy).fileName();
+    return {};
+}
+
+LoadResult loadDocument(StorageContext &context)
+{
+    LoadResult result;
     const std::optional<QString> dir = resolveWorkingDir(context);
-    if (!dir)
-        return std::nullopt;
+    if (!dir) {
+        result.outcome = LoadResult::Outcome::failed;
+        result.reason = QStringLiteral("the data folder cannot be created");
+        return result;
+    }
     const QString path = *dir + u'/' + dataFileName();
     const QFileInfo info(path);
-    if (!info.exists())
-        return std::nullopt;
-    if (const std::optional<QByteArray> bytes = readRegularFile(path)) {
-        if (std::optional<AppData> document = AppData::fromJson(*bytes))
-            return document;
+    if (!info.exists() && !info.isSymLink())
+        return result;
+
+    QString reason = QStringLiteral("Input/output error");
+    bool readFailed = false;
+    const std::optional<QByteArray> bytes =
+        context.passesFault(SaveStep::readData) ? readRegularFile(path, reason) : std::nullopt;
+    if (bytes) {
+        if (std::optional<AppData> document = AppData::fromJson(*bytes)) {
+            result.outcome = LoadResult::Outcome::loaded;
+            result.document = std::move(document);
+            return result;
+        }
+        reason = QStringLiteral("its content is not a valid QuillBay document");
+    } else {
+        readFailed = true;
     }
-    // Keep the damaged content before any save can replace it; a failed copy changes nothing.
-    if (info.isFile()) {
-        const QString copy =
-            path + QStringLiteral(".corrupted_") + QString::number(QDateTime::currentMSecsSinceEpoch());
-        [[maybe_unused]] const bool copied = copyFileDurably(path, copy);
+
+    // Keep the damaged content before any save can replace it.
+    result.reason = reason;
+    result.keptCopy = keepDamagedFile(path);
+    // A file that could not be read, or not be kept, is never written over in this run.
+    result.dataFileReadOnly = readFailed || result.keptCopy.isEmpty();
+    DataFileGuard &guard = context.dataFileGuard();
+    if (result.dataFileReadOnly)
+        guard.readOnlyReason =
+            QStringLiteral("the data file could not be read at start, so it is left untouched");
+
+    QString backupReason;
+    if (const std::optional<QByteArray> bytes =
+            readRegularFile(path + QStringLiteral(".bak"), backupReason)) {
+        if (std::optional<AppData> document = AppData::fromJson(*bytes)) {
+            // The previous version stands in, and stays as it is for the rest of the run.
+            guard.keepBackup = true;
+            result.outcome = LoadResult::Outcome::restored;
+            result.document = std::move(document);
+            return result;
+        }
     }
-    return std::nullopt;
+    result.outcome = LoadResult::Outcome::failed;
+    return result;
 }
 
 // Keeps the version a save is about to replace. A hard link costs nothing and the rename
 // that follows gives the data file a new inode, so ".bak" keeps the old content; where
-// links are not supported (FAT drives) the content is copied.
+// links are not supported (FAT drives) the content is copied. The new ".bak" is made under
+// a temporary name and renamed over the old one, so a ".bak" exists at every moment.
 bool keepPreviousVersion(const QString &path, const QString &backup)
 {
-    QFile::remove(backup);
-    return linkFile(path, backup) || copyFileDurably(path, backup);
+    const QString temp = backup + QStringLiteral(".tmp");
+    QFile::remove(temp);
+    if (!linkFile(path, temp) && !copyFileDurably(path, temp)) {
+        QFile::remove(temp);
+        return false;
+    }
+    if (!replaceFile(temp, backup)) {
+        QFile::remove(temp);
+        return false;
+    }
+    return true;
 }
 
-bool saveDocument(StorageContext &context, const AppData &data)
+WriteResult failedWith(const QString &reason)
+{
+    return {false, reason};
+}
+
+WriteResult saveDocument(StorageContext &context, const AppData &data)
 {
     const std::optional<QString> dir = resolveWorkingDir(context);
     if (!dir)
-        return false;
+        return failedWith(QStringLiteral("the data folder cannot be created"));
+    if (!context.dataFileGuard().readOnlyReason.isEmpty())
+        return failedWith(context.dataFileGuard().readOnlyReason);
     const QString path = *dir + u'/' + dataFileName();
     const QString temp = path + QStringLiteral(".tmp");
 
@@ -179,26 +253,30 @@ bool saveDocument(StorageContext &context, const AppData &data)
             return true;
         };
         if (!context.passesFault(SaveStep::writeTemp) || !openForOverwrite(file) || !data.writeJson(sink)) {
+            const QString reason = file.errorString();
             file.close();
             QFile::remove(temp); // give the space back on a full disk
-            return false;
+            return failedWith(reason);
         }
         if (!context.passesFault(SaveStep::syncTemp) || !syncFile(file)) {
+            const QString reason = file.errorString();
             file.close();
             QFile::remove(temp);
-            return false;
+            return failedWith(reason);
         }
     }
 
-    if (!context.passesFault(SaveStep::backup))
-        return false;
-    if (QFileInfo::exists(path) && !keepPreviousVersion(path, path + QStringLiteral(".bak")))
-        return false;
+    const bool keepBackup = context.dataFileGuard().keepBackup;
+    if (!context.passesFault(SaveStep::backup) ||
+        (!keepBackup && QFileInfo::exists(path) && !keepPreviousVersion(path, path + QStringLiteral(".bak"))))
+        return failedWith(QStringLiteral("the previous version could not be kept as .bak"));
 
     if (!context.passesFault(SaveStep::rename) || !replaceFile(temp, path))
-        return false;
+        return failedWith(QStringLiteral("the data file could not be replaced"));
 
-    return context.passesFault(SaveStep::syncDir) && syncDirectory(*dir);
+    if (!context.passesFault(SaveStep::syncDir) || !syncDirectory(*dir))
+        return failedWith(QStringLiteral("the data folder could not be flushed to the disk"));
+    return {true, QString()};
 }
 
 QString dailyBackupName(QDate date)
@@ -350,10 +428,37 @@ StorageMode StorageService::activeStorageMode() const
 
 QFuture<std::optional<AppData>> StorageService::loadData()
 {
+    return m_context.executor().run([&context = m_context] { return loadDocument(context).document; });
+}
+
+QFuture<LoadResult> StorageService::loadDataReporting()
+{
     return m_context.executor().run([&context = m_context] { return loadDocument(context); });
 }
 
+QFuture<std::optional<QString>> StorageService::keepUnsavedCopy(AppData data)
+{
+    return m_context.executor().run(
+        [&context = m_context, data = std::move(data)]() -> std::optional<QString> {
+            const std::optional<QString> dir = resolveWorkingDir(context);
+            if (!dir)
+                return std::nullopt;
+            const QString folder = *dir + QStringLiteral("/backups");
+            const QString path =
+                folder + QStringLiteral("/quillbay_unsaved_%1.json").arg(QDateTime::currentMSecsSinceEpoch());
+            if (!ensureDirectory(folder) || !writeFileAtomically(path, data.toJson()))
+                return std::nullopt;
+            return path;
+        });
+}
+
 QFuture<bool> StorageService::saveData(AppData data)
+{
+    return m_context.executor().run(
+        [&context = m_context, data = std::move(data)] { return saveDocument(context, data).succeeded; });
+}
+
+QFuture<WriteResult> StorageService::writeData(AppData data)
 {
     return m_context.executor().run(
         [&context = m_context, data = std::move(data)] { return saveDocument(context, data); });

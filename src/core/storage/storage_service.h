@@ -15,6 +15,35 @@ namespace qb {
 
 class StorageContext;
 
+// The outcome of a data-file write: the reason is a short text for the user, empty on success.
+struct WriteResult
+{
+    bool succeeded = false;
+    QString reason;
+};
+
+// What the start-up read of the data file found.
+struct LoadResult
+{
+    enum class Outcome
+    {
+        missing,  // no data file: a first start
+        loaded,   // the data file was read
+        restored, // the data file could not be read; its ".bak" was read instead
+        failed,   // neither could be read
+    };
+
+    Outcome outcome = Outcome::missing;
+    std::optional<AppData> document;
+    // Why the data file could not be read (restored and failed only).
+    QString reason;
+    // The name of the ".corrupted_" copy of the damaged file; empty when none could be made.
+    QString keptCopy;
+    // The data file is left untouched for the rest of this run: its read failed (not its
+    // content), or no copy of the damaged content could be kept.
+    bool dataFileReadOnly = false;
+};
+
 // Ordered members of a small settings file, written as compact JSON in this order.
 using JsonTextMembers = QList<std::pair<QString, QString>>;
 
@@ -38,9 +67,19 @@ public:
     // The collection from the data file; empty when there is none or it cannot be read
     // (a damaged file is then copied to ".corrupted_<ms>" and left in place).
     QFuture<std::optional<AppData>> loadData();
+    // loadData with what it found. When the data file cannot be read, the ".bak" is tried;
+    // for the rest of the run a ".bak" that reads is never replaced, and a data file that
+    // could not be read at all (or not be copied) is never written over.
+    QFuture<LoadResult> loadDataReporting();
+    // Writes the document into "backups" as "quillbay_unsaved_<ms>.json" (the export
+    // format), for a session that ends while the data file cannot be written. The path,
+    // or empty on failure.
+    QFuture<std::optional<QString>> keepUnsavedCopy(AppData data);
     // Writes the data file through ".tmp" (fsynced), ".bak" and a rename, then fsyncs the
     // folder. False on any failure, with the data file left whole.
     QFuture<bool> saveData(AppData data);
+    // saveData with the reason of a failure.
+    QFuture<WriteResult> writeData(AppData data);
 
     QFuture<std::optional<QJsonObject>> loadSettings();
     QFuture<bool> saveSettings(JsonTextMembers members);

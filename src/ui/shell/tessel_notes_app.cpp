@@ -88,11 +88,11 @@ bool TesselNotesApp::flushNotes()
 {
     if (!m_stores.hasNotes())
         return true;
-    const QFuture<void> written = m_stores.notes().flush();
+    const QFuture<bool> written = m_stores.notes().flush();
     if (written.isFinished())
-        return true;
+        return written.result();
     QEventLoop loop;
-    QFutureWatcher<void> watcher;
+    QFutureWatcher<bool> watcher;
     connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
     QTimer bound;
     bound.setSingleShot(true);
@@ -101,7 +101,7 @@ bool TesselNotesApp::flushNotes()
     bound.start(flushBound);
     if (!written.isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return written.isFinished();
+    return written.isFinished() && written.result();
 }
 
 void TesselNotesApp::applyTheme(const ThemeData &theme)

@@ -57,9 +57,6 @@ private Q_SLOTS:
             << u"$argon2id$garbage"_s << u"$argon2id$garbage"_s << true;
         QTest::newRow("a malformed digest look-alike is not verified as a digest")
             << u"$argon2id$garbage"_s << u"garbage"_s << false;
-        QTest::newRow("a digest naming a huge cost is not verified as a digest")
-            << u"$argon2id$v=19$m=4194304,t=4000,p=1$c2FsdHNhbHRzYWx0c2FsdA$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g"_s
-            << u"anything"_s << false;
     }
 
     void plainValuesMatchOnlyExactly()
@@ -69,6 +66,34 @@ private Q_SLOTS:
         QFETCH(bool, matches);
         QVERIFY(!passwordDigest::isDigest(stored));
         QCOMPARE(passwordDigest::verify(stored, entered), matches);
+    }
+
+    void digestBeyondTheCostLimitMatchesNothing_data()
+    {
+        QTest::addColumn<QString>("entered");
+        const QString overLimit =
+            u"$argon2id$v=19$m=4194304,t=4000,p=1$c2FsdHNhbHRzYWx0c2FsdA$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g"_s;
+        QTest::newRow("any text is refused") << u"anything"_s;
+        QTest::newRow("the digest text itself is refused") << overLimit;
+        QTest::newRow("the empty text is refused") << QString();
+    }
+
+    void digestBeyondTheCostLimitMatchesNothing()
+    {
+        QFETCH(QString, entered);
+        const QString overLimit =
+            u"$argon2id$v=19$m=4194304,t=4000,p=1$c2FsdHNhbHRzYWx0c2FsdA$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g"_s;
+        // A digest, so it is written back as it is and never digested as a clear password.
+        QVERIFY(passwordDigest::isDigest(overLimit));
+        QVERIFY(!passwordDigest::verify(overLimit, entered));
+    }
+
+    void failedCreationGivesNoDigest()
+    {
+        passwordDigest::setCreationFailsForTesting(true);
+        const QString digest = passwordDigest::create(u"pw"_s);
+        passwordDigest::setCreationFailsForTesting(false);
+        QVERIFY(digest.isEmpty());
     }
 
     void recognisesOnlyWellFormedDigests_data()

@@ -84,6 +84,13 @@ const QString &lockedPasswordDigest()
     return digest;
 }
 
+// Well formed, but naming a cost beyond the limit.
+QString overLimitDigest()
+{
+    return QStringLiteral("$argon2id$v=19$m=4194304,t=4000,p=1$c2FsdHNhbHRzYWx0c2FsdA$"
+                          "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g");
+}
+
 // Folders fA, fB, a protected fL (password "pw") and a trashed fT; notes chosen so every
 // view, search rule and sort order gives a distinct answer.
 AppData sampleDocument()
@@ -244,6 +251,10 @@ private Q_SLOTS:
     void documentWithNotesButNoFolderIsKept();
     void allNotesTrashedSelectsFirstOfList();
     void legacyPlainPasswordIsReplacedByDigest();
+    void damagedDataFileStartsFromBak();
+    void unreadableDataFileIsLeftUntouched();
+    void changesDuringLoadApplyToTheLoadedCollection_data();
+    void changesDuringLoadApplyToTheLoadedCollection();
 
     // Views, search and sort
     void filteredNotes_data();
@@ -286,6 +297,10 @@ private Q_SLOTS:
     void unlockFolder_data();
     void unlockFolder();
     void lockFolderHidesNotesAgain();
+    void lockingAnUnknownFolderKeepsTheSelection();
+    void unlockResultArrivesFromTheEventLoop();
+    void operationsAfterAProtectedFolderWaitForItsDigest();
+    void failedDigestChangesNothing();
 
     // Saving
     void editsAreDebouncedIntoOneWrite();
@@ -293,6 +308,7 @@ private Q_SLOTS:
     void failedWriteShowsFailedAndIsRetried();
     void flushWritesPendingEditAtOnce();
     void flushWithNothingPendingCompletes();
+    void flushReportsAFailedWriteAndItsReason();
     void destroyingWithPendingEditStillWritesIt();
 
     // Import and export
@@ -425,7 +441,8 @@ void TestNoteProvider::allNotesTrashedSelectsFirstOfList()
     Harness h(document);
     QVERIFY(h.store->filteredNotes().isEmpty());
     QCOMPARE(h.store->selectedNoteId(), QStringLiteral("a"));
-    QCOMPARE(QDir(h.fixture.portableDir() + QStringLiteral("/backups")).entryList(QDir::Files).size(), 1);
+    // The day's backup follows ready().
+    QTRY_COMPARE(QDir(h.fixture.portableDir() + QStringLiteral("/backups")).entryList(QDir::Files).size(), 1);
 }
 
 void TestNoteProvider::legacyPlainPasswordIsReplacedByDigest()
@@ -437,8 +454,8 @@ void TestNoteProvider::legacyPlainPasswordIsReplacedByDigest()
 
     // Unlocking behaves the same before and after the clear value is replaced.
     QVERIFY(store.isFolderLocked(QStringLiteral("old")));
-    QVERIFY(!store.unlockFolder(QStringLiteral("old"), QStringLiteral("hunter2")));
-    QVERIFY(store.unlockFolder(QStringLiteral("old"), QStringLiteral("Hunter2")));
+    QVERIFY(!await(store.unlockFolder(QStringLiteral("old"), QStringLiteral("hunter2"))));
+    QVERIFY(await(store.unlockFolder(QStringLiteral("old"), QStringLiteral("Hunter2"))));
     store.lockFolder(QStringLiteral("old"));
 
     // A write right after start-up already holds the digest, never the clear value.
@@ -446,8 +463,8 @@ void TestNoteProvider::legacyPlainPasswordIsReplacedByDigest()
     QVERIFY(!readFile(h.fixture.dataFile()).contains("Hunter2"));
     const Folder &old = store.allFolders().last();
     QVERIFY(old.password() && passwordDigest::isDigest(*old.password()));
-    QVERIFY(!store.unlockFolder(QStringLiteral("old"), QStringLiteral("hunter2")));
-    QVERIFY(store.unlockFolder(QStringLiteral("old"), QStringLiteral("Hunter2")));
+    QVERIFY(!await(store.unlockFolder(QStringLiteral("old"), QStringLiteral("hunter2"))));
+    QVERIFY(await(store.unlockFolder(QStringLiteral("old"), QStringLiteral("Hunter2"))));
 
     // The day's backup waits for the digests.
     const QDir backups(h.fixture.portableDir() + QStringLiteral("/backups"), QStringLiteral("*.json"));
@@ -456,6 +473,97 @@ void TestNoteProvider::legacyPlainPasswordIsReplacedByDigest()
     const QByteArray backup = readFile(backups.filePath(backups.entryList(QDir::Files).first()));
     QVERIFY(backup.contains("\"old\""));
     QVERIFY(!backup.contains("Hunter2"));
+}
+
+void TestNoteProvider::damagedDataFileStartsFromBak()
+{
+    test::StorageFixture fixture;
+    const QByteArray damaged = sampleDocument().toJson().left(100);
+    writeFile(fixture.dataFile(), damaged);
+    const QByteArray bak = sampleDocument().toJson();
+    writeFile(fixture.dataFile() + QStringLiteral(".bak"), bak);
+    NoteProvider store(*fixture.context);
+    QSignalSpy ready(&store, &NoteProvider::ready);
+    QVERIFY(ready.wait());
+
+    QCOMPARE(store.state(), NoteStoreState::readyWithError);
+    QVERIFY(store.loadProblem());
+    QVERIFY(store.loadProblem()->restoredFromBackup);
+    QVERIFY(!store.loadProblem()->dataFileReadOnly);
+    QCOMPARE(idsOf(store.allNotes()), idsOf(sampleDocument().notes));
+    QCOMPARE(readFile(fixture.portableDir() + u'/' + store.loadProblem()->keptCopy), damaged);
+
+    // Changes are written; the good .bak stays as it was for the whole run.
+    await(store.toggleNotePin(QStringLiteral("n1")));
+    await(store.toggleNotePin(QStringLiteral("n2")));
+    QCOMPARE(savedDocument(fixture)->notes.size(), sampleDocument().notes.size());
+    QCOMPARE(readFile(fixture.dataFile() + QStringLiteral(".bak")), bak);
+}
+
+void TestNoteProvider::unreadableDataFileIsLeftUntouched()
+{
+    test::StorageFixture fixture;
+    const QByteArray original = sampleDocument().toJson();
+    writeFile(fixture.dataFile(), original);
+    fixture.context->setSaveFaultHook([](SaveStep step) { return step != SaveStep::readData; });
+    NoteProvider store(*fixture.context);
+    QSignalSpy ready(&store, &NoteProvider::ready);
+    QVERIFY(ready.wait());
+
+    QCOMPARE(store.state(), NoteStoreState::readyWithError);
+    QVERIFY(store.loadProblem()->dataFileReadOnly);
+    QVERIFY(!store.loadProblem()->restoredFromBackup);
+    QVERIFY(!store.loadProblem()->reason.isEmpty());
+    // The default collection lives in memory only.
+    QCOMPARE(store.allFolders().size(), 3);
+    QVERIFY(await(store.flush()));
+    QCOMPARE(readFile(fixture.dataFile()), original);
+
+    // A change is refused visibly, and the file stays as it was.
+    await(store.createNote());
+    QCOMPARE(store.autoSaveStatus(), AutoSaveStatus::failed);
+    QVERIFY(!store.lastSaveError().isEmpty());
+    QVERIFY(!await(store.flush()));
+    QCOMPARE(readFile(fixture.dataFile()), original);
+}
+
+void TestNoteProvider::changesDuringLoadApplyToTheLoadedCollection_data()
+{
+    QTest::addColumn<StoreAction>("action");
+    QTest::addColumn<QString>("expectedTitles");
+
+    QTest::newRow("a note created while loading joins the loaded notes")
+        << StoreAction([](NoteProvider &s) { s.createNote(); })
+        << QStringLiteral("Untitled Note|Meeting notes|banana Bread");
+    QTest::newRow("an edit made while loading reaches the loaded note") << StoreAction([](NoteProvider &s) {
+        s.updateNoteTitle(QStringLiteral("n1"), QStringLiteral("Early"));
+    }) << QStringLiteral("Early|banana Bread|Zebra");
+}
+
+void TestNoteProvider::changesDuringLoadApplyToTheLoadedCollection()
+{
+    QFETCH(StoreAction, action);
+    QFETCH(QString, expectedTitles);
+
+    test::StorageFixture fixture;
+    writeFile(fixture.dataFile(), sampleDocument().toJson());
+    NoteProvider store(*fixture.context);
+    QCOMPARE(store.state(), NoteStoreState::loading);
+    action(store);
+    // Nothing is written before the loaded collection is in place.
+    QVERIFY(store.allNotes().isEmpty());
+    QVERIFY(await(store.flush()));
+    QCOMPARE(store.state(), NoteStoreState::ready);
+
+    const QStringList expected = expectedTitles.split(u'|');
+    const std::optional<AppData> saved = savedDocument(fixture);
+    QVERIFY(saved);
+    QCOMPARE(saved->notes.size(), store.allNotes().size());
+    QVERIFY(store.allNotes().size() >= sampleDocument().notes.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QCOMPARE(store.allNotes().at(i).title(), expected.at(i));
+        QCOMPARE(saved->notes.at(i).title(), expected.at(i));
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -536,7 +644,7 @@ void TestNoteProvider::filteredNotes()
     Harness h;
     NoteProvider &store = *h.store;
     if (unlock)
-        QVERIFY(store.unlockFolder(QStringLiteral("fL"), QStringLiteral("pw")));
+        QVERIFY(await(store.unlockFolder(QStringLiteral("fL"), QStringLiteral("pw"))));
     store.selectFolder(view);
     store.setSortOrder(order);
     store.setSearchQuery(search);
@@ -561,7 +669,7 @@ void TestNoteProvider::selectedNoteHidesLockedFolders()
     NoteProvider &store = *h.store;
     store.selectNote(QStringLiteral("n5"));
     QVERIFY(!store.selectedNote());
-    QVERIFY(store.unlockFolder(QStringLiteral("fL"), QStringLiteral("pw")));
+    QVERIFY(await(store.unlockFolder(QStringLiteral("fL"), QStringLiteral("pw"))));
     QCOMPARE(store.selectedNote()->id(), QStringLiteral("n5"));
 
     store.selectFolder(QStringLiteral("fB"));
@@ -831,8 +939,11 @@ void TestNoteProvider::unknownIdChangesNothing_data()
     row("trashing a note", [=](NoteProvider &s) { return s.softDeleteNote(unknown); });
     row("restoring a note", [=](NoteProvider &s) { return s.restoreNote(unknown); });
     row("editing a folder", [=](NoteProvider &s) {
-        return s.updateFolderDetails(unknown, unknown, unknown, 0, false, std::nullopt);
+        return s.updateFolderDetails(unknown, unknown, unknown, 0, true, QStringLiteral("pw")).then([](bool) {
+        });
     });
+    row("unlocking a folder",
+        [=](NoteProvider &s) { return s.unlockFolder(unknown, unknown).then([](bool) {}); });
     row("trashing a folder", [=](NoteProvider &s) { return s.softDeleteFolder(unknown); });
     row("reordering notes out of range", [](NoteProvider &s) { return s.reorderNotes(0, 6); });
     row("reordering notes from a negative index", [](NoteProvider &s) { return s.reorderNotes(-1, 0); });
@@ -1127,7 +1238,7 @@ void TestNoteProvider::createFolder()
 
     store.lockFolder(folder.id());
     QVERIFY(store.isFolderLocked(folder.id()));
-    QVERIFY(store.unlockFolder(folder.id(), QString()));
+    QVERIFY(await(store.unlockFolder(folder.id(), QString())));
     QCOMPARE(savedDocument(h.fixture)->folders.size(), 5);
 }
 
@@ -1186,8 +1297,8 @@ void TestNoteProvider::updateFolderDetails()
     store.lockFolder(folder);
     QVERIFY(store.isFolderLocked(folder));
     if (!refusedWith.isEmpty())
-        QVERIFY(!store.unlockFolder(folder, refusedWith));
-    QVERIFY(store.unlockFolder(folder, opensWith));
+        QVERIFY(!await(store.unlockFolder(folder, refusedWith)));
+    QVERIFY(await(store.unlockFolder(folder, opensWith)));
 }
 
 void TestNoteProvider::unlockFolder_data()
@@ -1204,6 +1315,8 @@ void TestNoteProvider::unlockFolder_data()
         << std::optional<QString>() << true << QString() << true;
     QTest::newRow("a protected folder without a stored secret refuses any other text")
         << std::optional<QString>() << true << QStringLiteral("x") << false;
+    QTest::newRow("a digest beyond the cost limit is not opened by its own text")
+        << std::optional<QString>(overLimitDigest()) << true << overLimitDigest() << false;
     QTest::newRow("an unprotected folder opens with anything")
         << std::optional<QString>() << false << QStringLiteral("x") << true;
 }
@@ -1221,19 +1334,22 @@ void TestNoteProvider::unlockFolder()
     Harness h(document);
     NoteProvider &store = *h.store;
     QSignalSpy changed(&store, &NoteProvider::changed);
-    QCOMPARE(store.unlockFolder(QStringLiteral("fL"), entered), opens);
+    QCOMPARE(await(store.unlockFolder(QStringLiteral("fL"), entered)), opens);
     QCOMPARE(changed.size(), opens ? 1 : 0);
     QCOMPARE(store.isFolderLocked(QStringLiteral("fL")), !opens && isProtected);
     QCOMPARE(idsOf(store.filteredNotes()).contains(QStringLiteral("n5")), opens);
-    QVERIFY(!store.unlockFolder(QStringLiteral("missing"), entered));
+    QVERIFY(!await(store.unlockFolder(QStringLiteral("missing"), entered)));
     QCOMPARE(h.writes.load(), 0);
+    // Whatever is stored is written back as it was.
+    await(store.toggleNotePin(QStringLiteral("n1")));
+    QCOMPARE(savedDocument(h.fixture)->folders.at(2).password(), stored);
 }
 
 void TestNoteProvider::lockFolderHidesNotesAgain()
 {
     Harness h;
     NoteProvider &store = *h.store;
-    QVERIFY(store.unlockFolder(QStringLiteral("fL"), QStringLiteral("pw")));
+    QVERIFY(await(store.unlockFolder(QStringLiteral("fL"), QStringLiteral("pw"))));
     store.selectFolder(QStringLiteral("fL"));
     QCOMPARE(store.selectedNoteId(), QStringLiteral("n5"));
     store.lockFolder(QStringLiteral("fL"));
@@ -1241,6 +1357,68 @@ void TestNoteProvider::lockFolderHidesNotesAgain()
     QVERIFY(!store.selectedNoteId());
     QVERIFY(store.filteredNotes().isEmpty());
     QCOMPARE(h.writes.load(), 0);
+}
+
+void TestNoteProvider::lockingAnUnknownFolderKeepsTheSelection()
+{
+    Harness h;
+    NoteProvider &store = *h.store;
+    store.selectFolder(QStringLiteral("gone"));
+    store.selectNote(QStringLiteral("n1"));
+    QSignalSpy changed(&store, &NoteProvider::changed);
+    store.lockFolder(QStringLiteral("gone"));
+    QCOMPARE(store.selectedNoteId(), QStringLiteral("n1"));
+    QCOMPARE(changed.size(), 0);
+}
+
+void TestNoteProvider::unlockResultArrivesFromTheEventLoop()
+{
+    Harness h;
+    NoteProvider &store = *h.store;
+    QFuture<bool> opened = store.unlockFolder(QStringLiteral("fL"), QStringLiteral("pw"));
+    // The digest is checked off the interface thread: the call returns before the answer.
+    QVERIFY(!opened.isFinished());
+    QVERIFY(store.isFolderLocked(QStringLiteral("fL")));
+    QVERIFY(await(opened));
+    QVERIFY(!store.isFolderLocked(QStringLiteral("fL")));
+}
+
+void TestNoteProvider::operationsAfterAProtectedFolderWaitForItsDigest()
+{
+    Harness h;
+    NoteProvider &store = *h.store;
+    QFuture<bool> created = store.createFolder(QStringLiteral("Vault"), 0, QStringLiteral("lock"), true,
+                                               QStringLiteral("secret"));
+    QFuture<Note> note = store.createNote();
+    QVERIFY(!created.isFinished());
+    QVERIFY(await(created));
+    // The note was asked for after the folder, so it lands in the new folder (the view).
+    const Folder &vault = store.allFolders().last();
+    QCOMPARE(vault.name(), QStringLiteral("Vault"));
+    QCOMPARE(await(note).folderId(), vault.id());
+    store.lockFolder(vault.id());
+    QVERIFY(!await(store.unlockFolder(vault.id(), QStringLiteral("wrong"))));
+    QVERIFY(await(store.unlockFolder(vault.id(), QStringLiteral("secret"))));
+}
+
+void TestNoteProvider::failedDigestChangesNothing()
+{
+    Harness h;
+    NoteProvider &store = *h.store;
+    const QList<Folder> before = store.allFolders();
+    passwordDigest::setCreationFailsForTesting(true);
+    const bool created = await(store.createFolder(QStringLiteral("Vault"), 0, QString(), true, QStringLiteral("x")));
+    const bool updated =
+        await(store.updateFolderDetails(QStringLiteral("fL"), QStringLiteral("Locked"), QStringLiteral("folder"),
+                                        0, true, QStringLiteral("new")));
+    passwordDigest::setCreationFailsForTesting(false);
+    QVERIFY(!created);
+    QVERIFY(!updated);
+    QCOMPARE(store.allFolders(), before);
+    QCOMPARE(h.writes.load(), 0);
+    // The previous password still opens the folder; an empty one does not.
+    QVERIFY(!await(store.unlockFolder(QStringLiteral("fL"), QString())));
+    QVERIFY(await(store.unlockFolder(QStringLiteral("fL"), QStringLiteral("pw"))));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1342,6 +1520,25 @@ void TestNoteProvider::flushWithNothingPendingCompletes()
     QVERIFY(savedDocument(h.fixture)->notes.at(1).isPinned());
 }
 
+void TestNoteProvider::flushReportsAFailedWriteAndItsReason()
+{
+    Harness h;
+    NoteProvider &store = *h.store;
+    h.failuresLeft = 2;
+    store.updateNoteContent(QStringLiteral("n1"), QStringLiteral("at risk"));
+    QVERIFY(!await(store.flush()));
+    QCOMPARE(store.autoSaveStatus(), AutoSaveStatus::failed);
+    QVERIFY(!store.lastSaveError().isEmpty());
+    // A flush after a failed write writes again at once.
+    QVERIFY(!await(store.flush()));
+    QCOMPARE(h.writes.load(), 2);
+    QVERIFY(await(store.flush()));
+    QCOMPARE(h.writes.load(), 3);
+    QVERIFY(readFile(h.fixture.dataFile()).contains("at risk"));
+    QCOMPARE(store.autoSaveStatus(), AutoSaveStatus::saved);
+    QVERIFY(store.lastSaveError().isEmpty());
+}
+
 void TestNoteProvider::destroyingWithPendingEditStillWritesIt()
 {
     Harness h;
@@ -1404,7 +1601,7 @@ void TestNoteProvider::importRules()
     store.selectNote(QStringLiteral("n1"));
     store.setSortOrder(NoteSortOrder::titleAsc);
     store.setSearchQuery(QStringLiteral("z"));
-    QVERIFY(store.unlockFolder(QStringLiteral("fL"), QStringLiteral("pw")));
+    QVERIFY(await(store.unlockFolder(QStringLiteral("fL"), QStringLiteral("pw"))));
     const QByteArray previousFile = readFile(h.fixture.dataFile());
 
     AppData imported;

@@ -96,6 +96,8 @@ QStringList treeOf(const QString &dir)
 
 } // namespace
 
+Q_DECLARE_METATYPE(qb::LoadResult::Outcome)
+
 class TestStorageService : public QObject
 {
     Q_OBJECT
@@ -110,6 +112,10 @@ private Q_SLOTS:
     void secondSaveKeepsTheFirstInBak();
     void damagedDataFileIsCopiedAndKept_data();
     void damagedDataFileIsCopiedAndKept();
+    void failedLoadKeepsEveryGoodCopy_data();
+    void failedLoadKeepsEveryGoodCopy();
+    void failedBackupStepKeepsTheOldBak();
+    void unsavedCopyGoesToTheBackupsFolder();
     void failedSaveStepLeavesDataFileWhole_data();
     void failedSaveStepLeavesDataFileWhole();
     void fullDiskFailsTheSaveAndKeepsTheFile();
@@ -281,6 +287,93 @@ void TestStorageService::damagedDataFileIsCopiedAndKept()
     QVERIFY(await(service.saveData(documentTitled(QStringLiteral("fresh")))));
     QCOMPARE(readAll(f.dataFile() + QStringLiteral(".bak")), damaged);
     QCOMPARE(titleIn(f.dataFile()), QStringLiteral("fresh"));
+}
+
+void TestStorageService::failedLoadKeepsEveryGoodCopy_data()
+{
+    QTest::addColumn<bool>("readFails");
+    QTest::addColumn<bool>("goodBak");
+    QTest::addColumn<LoadResult::Outcome>("outcome");
+    QTest::addColumn<bool>("writable");
+
+    QTest::newRow("a truncated file next to a good .bak starts from the .bak and keeps it")
+        << false << true << LoadResult::Outcome::restored << true;
+    QTest::newRow("a truncated file without a good .bak starts empty and may be replaced")
+        << false << false << LoadResult::Outcome::failed << true;
+    QTest::newRow("a file whose read fails is never written over")
+        << true << false << LoadResult::Outcome::failed << false;
+    QTest::newRow("a file whose read fails next to a good .bak starts from the .bak")
+        << true << true << LoadResult::Outcome::restored << false;
+}
+
+void TestStorageService::failedLoadKeepsEveryGoodCopy()
+{
+    QFETCH(bool, readFails);
+    QFETCH(bool, goodBak);
+    QFETCH(LoadResult::Outcome, outcome);
+    QFETCH(bool, writable);
+
+    test::StorageFixture f;
+    const QByteArray damaged = readFails ? documentTitled(QStringLiteral("unread")).toJson()
+                                         : documentTitled(QStringLiteral("cut")).toJson().left(40);
+    writeAll(f.dataFile(), damaged);
+    const QByteArray bak = goodBak ? documentTitled(QStringLiteral("previous")).toJson() : QByteArray("{");
+    writeAll(f.dataFile() + QStringLiteral(".bak"), bak);
+    f.context->setSaveFaultHook(
+        [readFails](SaveStep step) { return !(readFails && step == SaveStep::readData); });
+    StorageService service(*f.context);
+
+    const LoadResult loaded = await(service.loadDataReporting());
+    QCOMPARE(loaded.outcome, outcome);
+    QVERIFY(!loaded.reason.isEmpty());
+    QCOMPARE(loaded.dataFileReadOnly, !writable);
+    QCOMPARE(loaded.document.has_value(), goodBak);
+    if (goodBak)
+        QCOMPARE(loaded.document->notes.first().title(), QStringLiteral("previous"));
+    // The damaged file is kept beside itself, whatever could be read of it.
+    QVERIFY(!loaded.keptCopy.isEmpty());
+    QCOMPARE(readAll(f.portableDir() + u'/' + loaded.keptCopy), damaged);
+
+    f.context->setSaveFaultHook({});
+    const WriteResult saved = await(service.writeData(documentTitled(QStringLiteral("new"))));
+    QCOMPARE(saved.succeeded, writable);
+    QCOMPARE(saved.reason.isEmpty(), writable);
+    if (writable)
+        QCOMPARE(titleIn(f.dataFile()), QStringLiteral("new"));
+    else
+        QCOMPARE(readAll(f.dataFile()), damaged);
+    // A .bak that reads is never replaced during this run; a bad one may be.
+    if (goodBak) {
+        QVERIFY(await(service.saveData(documentTitled(QStringLiteral("newer")))) == writable);
+        QCOMPARE(readAll(f.dataFile() + QStringLiteral(".bak")), bak);
+    }
+}
+
+void TestStorageService::failedBackupStepKeepsTheOldBak()
+{
+    test::StorageFixture f;
+    StorageService service(*f.context);
+    QVERIFY(await(service.saveData(documentTitled(QStringLiteral("older")))));
+    QVERIFY(await(service.saveData(documentTitled(QStringLiteral("old")))));
+    // Something that can be neither linked nor copied stands where the data file was.
+    QVERIFY(QFile::remove(f.dataFile()));
+    QVERIFY(QDir().mkpath(f.dataFile()));
+
+    QVERIFY(!await(service.saveData(documentTitled(QStringLiteral("new")))));
+    QCOMPARE(titleIn(f.dataFile() + QStringLiteral(".bak")), QStringLiteral("older"));
+    QVERIFY(filesMatching(f.portableDir(), QStringLiteral("*.bak.tmp")).isEmpty());
+}
+
+void TestStorageService::unsavedCopyGoesToTheBackupsFolder()
+{
+    test::StorageFixture f;
+    StorageService service(*f.context);
+    const std::optional<QString> path =
+        await(service.keepUnsavedCopy(documentTitled(QStringLiteral("rescued"))));
+    QVERIFY(path);
+    QVERIFY(QFileInfo(*path).fileName().startsWith(QStringLiteral("quillbay_unsaved_")));
+    QCOMPARE(QFileInfo(*path).absolutePath(), f.portableDir() + QStringLiteral("/backups"));
+    QCOMPARE(titleIn(*path), QStringLiteral("rescued"));
 }
 
 void TestStorageService::failedSaveStepLeavesDataFileWhole_data()
