@@ -1,6 +1,7 @@
 #include "app_fixture.h"
 
 #include "core/state/theme_provider.h"
+#include "ui/components/dialog_backdrop.h"
 #include "ui/dialogs/help_guide_dialog.h"
 #include "ui/editor/note_editor_panel.h"
 #include "ui/notelist/note_list_panel.h"
@@ -8,11 +9,24 @@
 #include "ui/sidebar/folder_sidebar.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDebug>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace qb;
+
+namespace {
+
+// The focus is in the editor column (its body field or the column itself).
+bool editorHasFocus(const Main3ColumnScreen *screen)
+{
+    QWidget *focused = QApplication::focusWidget();
+    return focused && (focused == screen->editor() || screen->editor()->isAncestorOf(focused));
+}
+
+} // namespace
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -74,8 +88,12 @@ void TestMain3ColumnScreen::cleanup()
         modal->close();
         QCoreApplication::processEvents();
     }
-    for (HelpGuideDialog *guide : m_app->window()->findChildren<HelpGuideDialog *>())
-        guide->close();
+    // Dialogs shown over the window (help guide, settings, folder dialog) go too.
+    while (DialogBackdrop *scrim = DialogBackdrop::over(m_app->window())) {
+        if (QDialog *dialog = scrim->dialog())
+            dialog->reject();
+        QTRY_VERIFY(DialogBackdrop::over(m_app->window()) != scrim);
+    }
     QTRY_VERIFY(m_app->window()->findChildren<HelpGuideDialog *>().isEmpty());
     if (m_app->screen()->isFocusMode())
         m_app->screen()->trigger(AppIntent::toggleFocusMode);
@@ -163,8 +181,12 @@ void TestMain3ColumnScreen::keyboardMap()
     QCOMPARE(notes.selectedNote()->id(), note.id());
 
     if (focusEditor) {
-        QTest::mouseClick(m_app->handle(), Qt::LeftButton, {}, centreOf(screen->editor()));
-        QTRY_VERIFY(screen->editor()->hasFocus());
+        // The editor shows the selected note's fields once it has rebuilt: click until one
+        // of them takes the focus.
+        QTRY_VERIFY([&] {
+            QTest::mouseClick(m_app->handle(), Qt::LeftButton, {}, centreOf(screen->editor()));
+            return editorHasFocus(screen);
+        }());
     } else if (QWidget *focused = QApplication::focusWidget()) {
         focused->clearFocus();
     }
@@ -288,7 +310,7 @@ void TestMain3ColumnScreen::zenModeCollapsesSideColumnsAndRestoresWidths()
     const int listWidth = screen->listWidth();
 
     QTest::mouseClick(m_app->handle(), Qt::LeftButton, {}, centreOf(screen->editor()));
-    QTRY_VERIFY(screen->editor()->hasFocus());
+    QTRY_VERIFY(editorHasFocus(screen));
 
     QTest::keyClick(m_app->handle(), Qt::Key_B, Qt::ControlModifier);
     QVERIFY(screen->isFocusMode());
@@ -299,7 +321,7 @@ void TestMain3ColumnScreen::zenModeCollapsesSideColumnsAndRestoresWidths()
     QCOMPARE(screen->sidebar()->width(), sidebarWidth);
     QCOMPARE(screen->noteList()->width(), listWidth);
     QCOMPARE(screen->editor()->x(), 0);
-    QVERIFY(screen->editor()->hasFocus());
+    QVERIFY(editorHasFocus(screen));
 
     QTest::keyClick(m_app->handle(), Qt::Key_B, Qt::ControlModifier);
     QVERIFY(!screen->isFocusMode());
@@ -308,7 +330,7 @@ void TestMain3ColumnScreen::zenModeCollapsesSideColumnsAndRestoresWidths()
     QTRY_COMPARE(listColumn->width(), listWidth);
     QCOMPARE(screen->sidebarWidth(), sidebarWidth);
     QCOMPARE(screen->listWidth(), listWidth);
-    QVERIFY(screen->editor()->hasFocus());
+    QVERIFY(editorHasFocus(screen));
 }
 
 namespace {
