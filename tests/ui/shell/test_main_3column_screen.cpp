@@ -3,6 +3,8 @@
 #include "core/state/theme_provider.h"
 #include "ui/components/dialog_backdrop.h"
 #include "ui/dialogs/help_guide_dialog.h"
+#include "ui/dialogs/quillbay_command_palette.h"
+#include "ui/dialogs/settings_dialog.h"
 #include "ui/editor/note_editor_panel.h"
 #include "ui/notelist/note_list_panel.h"
 #include "ui/shell/resize_divider.h"
@@ -95,6 +97,13 @@ void TestMain3ColumnScreen::cleanup()
         QTRY_VERIFY(DialogBackdrop::over(m_app->window()) != scrim);
     }
     QTRY_VERIFY(m_app->window()->findChildren<HelpGuideDialog *>().isEmpty());
+    // Ctrl+K and Ctrl+comma open the real palette and settings dialog.
+    for (QuillBayCommandPalette *palette : m_app->window()->findChildren<QuillBayCommandPalette *>())
+        palette->close();
+    for (SettingsDialog *settings : m_app->window()->findChildren<SettingsDialog *>())
+        settings->reject();
+    QTRY_VERIFY(m_app->window()->findChildren<QuillBayCommandPalette *>().isEmpty());
+    QTRY_VERIFY(m_app->window()->findChildren<SettingsDialog *>().isEmpty());
     if (m_app->screen()->isFocusMode())
         m_app->screen()->trigger(AppIntent::toggleFocusMode);
     QTRY_COMPARE(m_app->find<QWidget>(QStringLiteral("sidebarColumn"))->width(),
