@@ -246,11 +246,14 @@ void HelpGuideDialog::retranslate()
     m_title->setText(title);
     setWindowTitle(title);
     setAccessibleName(title);
+    m_tabs->setAccessibleName(title);
     m_closeButton->setText(m_locale.choose(QStringLiteral("Close"), QStringLiteral("閉じる")));
     for (std::size_t tab = 0; tab < guideTabs.size(); ++tab) {
         const GuideTab &labels = guideTabs[tab];
         QString text =
             m_locale.choose(QString::fromUtf16(labels.enLabel), QString::fromUtf16(labels.jaLabel));
+        // The page is named after its tab for screen readers.
+        m_tabs->widget(int(tab))->setAccessibleName(text);
         // A single '&' would turn the next letter into a shortcut mnemonic.
         m_tabs->setTabText(int(tab), text.replace(u'&', QStringLiteral("&&")));
     }
