@@ -190,9 +190,10 @@ void runListFigures(qb::bench::BenchContext &context)
     if (shown == 0)
         std::fprintf(stderr, "notelist: the searches listed nothing\n");
 
-    // Editing the selected note, a few cards down a scrolled list.
+    // Editing the selected note, shown on screen: the first edit moves it to the top, where
+    // the following ones repaint it.
     qb::NoteProvider &notes = app.stores.notes();
-    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+    view->verticalScrollBar()->setValue(0);
     QCoreApplication::processEvents();
     const QModelIndex visible = view->indexAt(QPoint(40, 200));
     const QString id = visible.data(qb::NoteListModel::IdRole).toString();
@@ -277,6 +278,10 @@ int firstCards(int argc, char *argv[])
     if (!view)
         return 3;
     FirstPaintProbe probe(view->viewport(), startNs, [view] { return view->model()->rowCount() > 0; });
+    // For reading the figure by hand: when the note store has applied its load.
+    QObject::connect(&app.stores().notes(), &qb::NoteProvider::ready, [startNs] {
+        std::printf("notes_ready_ms %.3f\n", double(steadyNowNs() - startNs) / 1e6);
+    });
     app.start();
     return QApplication::exec();
 }

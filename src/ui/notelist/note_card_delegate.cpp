@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -147,6 +148,24 @@ qreal NoteCardDelegate::hoverAmount(const QString &id) const
     if (progress >= 1)
         m_fades.erase(found);
     return value;
+}
+
+void NoteCardDelegate::warmUpFonts() const
+{
+    // Latin, kana, kanji, digits and the ellipsis: what the first screen of cards is made of.
+    static const QString sample = QStringLiteral("Aa 01 あア亜漢字 # … \u2014");
+    QImage canvas(64, 32, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    for (const QFont &font : {m_titleFont, m_selectedTitleFont, m_dateFont, m_snippetFont, m_tagFont}) {
+        QTextLayout layout(sample, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        layout.draw(&painter, QPointF(0, 0));
+        QFontMetrics(font).elidedText(sample, Qt::ElideRight, 40);
+    }
+    icons::paint(painter, QRectF(0, 0, 16, 16), u"push_pin_rounded", m_theme.primary, 12);
 }
 
 int NoteCardDelegate::cardHeight() const
@@ -472,47 +491,49 @@ void NoteCardDelegate::paintText(QPainter &painter, const QRect &rect, const QSt
     QTextOption option;
     option.setWrapMode(maxLines > 1 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);
     wrapped.setTextOption(option);
-    struct Line
-    {
-        int start;
-        int length;
-    };
-    QList<Line> lines;
+    wrapped.setFormats(formats);
+    int lineCount = 0;
+    qreal widest = 0;
+    int end = 0;
     wrapped.beginLayout();
-    while (lines.size() < maxLines) {
+    while (lineCount < maxLines) {
         QTextLine line = wrapped.createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(rect.width());
-        lines.append({line.textStart(), line.textLength()});
+        widest = std::max(widest, line.naturalTextWidth());
+        end = line.textStart() + line.textLength();
+        ++lineCount;
     }
     wrapped.endLayout();
-    if (lines.isEmpty())
+    if (lineCount == 0)
         return;
-    const bool overflow = cut || lines.last().start + lines.last().length < shown.size();
+    const bool overflow = cut || end < shown.size() || widest > rect.width();
 
     painter.setPen(color);
     const int top = rect.top() + (maxLines == 1 ? (rect.height() - metrics.height()) / 2 : 0);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const Line &line = lines.at(i);
-        QString piece;
-        if (i == lines.size() - 1 && overflow) {
-            QString rest = shown.mid(line.start);
-            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-            piece = metrics.elidedText(rest, Qt::ElideRight, rect.width());
-        } else {
-            piece = shown.mid(line.start, line.length);
-            while (piece.endsWith(QChar::LineSeparator))
-                piece.chop(1);
+    for (int i = 0; i < lineCount; ++i) {
+        const QTextLine line = wrapped.lineAt(i);
+        const int y = top + i * lineHeight + (maxLines > 1 ? (lineHeight - metrics.height()) / 2 : 0);
+        painter.save();
+        painter.setClipRect(QRect(rect.left(), y, rect.width(), lineHeight + 2));
+        if (i < lineCount - 1 || !overflow) {
+            line.draw(&painter, QPointF(rect.left(), y));
+            painter.restore();
+            continue;
         }
-        const int kept = int(piece.endsWith(QChar(0x2026)) && overflow && i == lines.size() - 1 ? piece.size() - 1
-                                                                                               : piece.size());
+        // The last line shown takes the rest of the text, cut with an ellipsis.
+        const int start = line.textStart();
+        QString rest = shown.mid(start);
+        rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+        const QString piece = metrics.elidedText(rest, Qt::ElideRight, rect.width());
+        const int kept = int(piece.endsWith(QChar(0x2026)) ? piece.size() - 1 : piece.size());
         QList<QTextLayout::FormatRange> lineFormats;
         for (const QTextLayout::FormatRange &range : formats) {
-            const int from = std::max(range.start, line.start);
-            const int to = std::min(range.start + range.length, line.start + kept);
+            const int from = std::max(range.start, start);
+            const int to = std::min(range.start + range.length, start + kept);
             if (to > from)
-                lineFormats.append({from - line.start, to - from, range.format});
+                lineFormats.append({from - start, to - from, range.format});
         }
         QTextLayout single(piece, shownFont);
         QTextOption singleOption;
@@ -524,9 +545,6 @@ void NoteCardDelegate::paintText(QPainter &painter, const QRect &rect, const QSt
         if (textLine.isValid())
             textLine.setLineWidth(rect.width());
         single.endLayout();
-        const int y = top + int(i) * lineHeight + (lineHeight - metrics.height()) / 2 * (maxLines > 1 ? 1 : 0);
-        painter.save();
-        painter.setClipRect(QRect(rect.left(), y, rect.width(), lineHeight + 2));
         single.draw(&painter, QPointF(rect.left(), y));
         painter.restore();
     }

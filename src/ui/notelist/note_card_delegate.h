@@ -106,6 +106,11 @@ public:
     void setDraggedId(const QString &id) { m_draggedId = id; }
     const QString &draggedId() const { return m_draggedId; }
 
+    // Lays out and draws a sample of every script the cards commonly show, so the fonts
+    // and their fallbacks are loaded before the first cards are painted. Called while the
+    // notes are still loading.
+    void warmUpFonts() const;
+
     int cardHeight() const;
     CardLayout layoutCard(const QRect &itemRect, const Note &note, bool selected, bool hovered,
                           bool trashView) const;

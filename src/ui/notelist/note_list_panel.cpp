@@ -4,10 +4,12 @@
 #include "core/state/note_provider.h"
 #include "core/state/settings_provider.h"
 #include "core/state/theme_provider.h"
+#include "ui/components/dialog_backdrop.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/tessel_icon_button.h"
 #include "ui/components/tessel_kbd_badge.h"
 #include "ui/components/tessel_search_input.h"
+#include "ui/dialogs/confirm_dialog.h"
 #include "ui/notelist/note_list_model.h"
 #include "ui/notelist/note_list_view.h"
 #include "ui/shell/app_stores.h"
@@ -23,6 +25,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -355,6 +358,9 @@ NoteListPanel::NoteListPanel(AppStores &stores, QWidget *parent) : QWidget(paren
     applyTheme(m_theme);
     _applyCardStyle();
     _retranslate();
+    // While the notes load, the interface thread is free to load the card fonts.
+    if (!notes.isLoaded())
+        QTimer::singleShot(0, this, [this] { m_delegate->warmUpFonts(); });
 }
 
 void NoteListPanel::applyTheme(const ThemeData &theme)
@@ -583,9 +589,16 @@ void NoteListPanel::_runAction(CardAction action, const QString &id)
 
 void NoteListPanel::_confirmEmptyTrash()
 {
-    // Replaced by the shared confirmation dialog.
-    m_stores.notes().emptyTrash();
-    _showMessage(QStringLiteral("Trash emptied successfully"), 4000);
+    auto *dialog = new ConfirmDialog(
+        m_stores.theme(), QStringLiteral("Empty Trash?"),
+        QStringLiteral("All items in the trash will be permanently deleted. This action cannot be undone."),
+        QStringLiteral("Cancel"), QStringLiteral("Empty Trash"), true, window());
+    dialog->setObjectName(QStringLiteral("emptyTrashDialog"));
+    connect(dialog, &ConfirmDialog::confirmed, this, [this] {
+        m_stores.notes().emptyTrash();
+        _showMessage(QStringLiteral("Trash emptied successfully"), 4000);
+    });
+    DialogBackdrop::open(dialog, m_theme.dialogRadius);
 }
 
 void NoteListPanel::paintEvent(QPaintEvent *)

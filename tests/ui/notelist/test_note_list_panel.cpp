@@ -4,6 +4,7 @@
 #include "ui/components/message_bar.h"
 #include "ui/components/note_mime.h"
 #include "ui/components/tessel_icon_button.h"
+#include "ui/dialogs/confirm_dialog.h"
 #include "ui/notelist/note_list_model.h"
 #include "ui/notelist/note_list_panel.h"
 #include "ui/notelist/note_list_view.h"
@@ -54,6 +55,8 @@ private Q_SLOTS:
     void undoBringsADeletedNoteBack();
     void trashViewRestoresAndDeletesForGood();
     void emptyTrashButtonFollowsTheListedNotes();
+    void emptyTrashAsksFirst_data();
+    void emptyTrashAsksFirst();
     void tagBadgeSetsTheSearchButKeepsTheField();
     void sortMenuChoosesAnOrder();
     void keysMoveSelectAndDelete();
@@ -300,6 +303,42 @@ void TestNoteListPanel::emptyTrashButtonFollowsTheListedNotes()
     QCOMPARE(emptyTrash->text(), QStringLiteral("Trash Bin"));
     m_fixture->notes().setSearchQuery(QStringLiteral("nothing like this"));
     QVERIFY2(!emptyTrash->isEnabled(), "disabled while the search hides the trashed notes");
+}
+
+void TestNoteListPanel::emptyTrashAsksFirst_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("confirming empties the trash and says so") << true;
+    QTest::newRow("cancelling keeps every trashed note") << false;
+}
+
+void TestNoteListPanel::emptyTrashAsksFirst()
+{
+    QFETCH(bool, confirm);
+    AppData document = threeNotes();
+    document.notes.append(test::makeNote({.id = "t1", .title = "Old", .deleted = true}));
+    open(document);
+    m_fixture->notes().selectFolder(trashView);
+    QTest::mouseClick(m_panel->findChild<QPushButton *>(QStringLiteral("emptyTrashButton")), Qt::LeftButton);
+    auto *dialog = m_window->findChild<ConfirmDialog *>(QStringLiteral("emptyTrashDialog"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Empty Trash?"));
+    QCOMPARE(dialog->message(),
+             QStringLiteral("All items in the trash will be permanently deleted. This action cannot be undone."));
+    QCOMPARE(dialog->cancelButton()->text(), QStringLiteral("Cancel"));
+    QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Empty Trash"));
+    QVERIFY2(m_fixture->notes().allNotes().size() == 4, "nothing is deleted before the answer");
+    QTest::mouseClick(confirm ? dialog->confirmButton() : dialog->cancelButton(), Qt::LeftButton);
+    if (confirm) {
+        QTRY_COMPARE(m_fixture->notes().allNotes().size(), 3);
+        QTRY_COMPARE(view()->model()->rowCount(), 0);
+        QCOMPARE(m_bar->currentText(), QStringLiteral("Trash emptied successfully"));
+    } else {
+        QCoreApplication::processEvents();
+        QCOMPARE(m_fixture->notes().allNotes().size(), 4);
+        QCOMPARE(m_bar->currentText(), QString());
+    }
 }
 
 void TestNoteListPanel::tagBadgeSetsTheSearchButKeepsTheField()
