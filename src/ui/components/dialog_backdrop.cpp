@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <QWindow>
 
 namespace qb {
 
@@ -28,6 +29,9 @@ DialogBackdrop *DialogBackdrop::open(QDialog *dialog, int cornerRadius)
     scrim->placeDialog();
     dialog->raise();
     dialog->activateWindow();
+    // Without a window manager the window must be mapped before it can take the focus.
+    if (QWindow *handle = dialog->windowHandle())
+        handle->installEventFilter(scrim);
     return scrim;
 }
 
@@ -89,6 +93,14 @@ void DialogBackdrop::dismiss()
 
 bool DialogBackdrop::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_dialog && watched == m_dialog->windowHandle() && event->type() == QEvent::Expose) {
+        auto *handle = static_cast<QWindow *>(watched);
+        if (handle->isExposed() && !handle->isActive()) {
+            handle->requestActivate();
+            handle->removeEventFilter(this);
+        }
+        return false;
+    }
     if (watched == parentWidget()) {
         switch (event->type()) {
         case QEvent::Resize:
@@ -135,6 +147,14 @@ void DialogBackdrop::mouseDoubleClickEvent(QMouseEvent *event)
 void DialogBackdrop::wheelEvent(QWheelEvent *event)
 {
     event->accept();
+}
+
+bool DialogBackdrop::focusNextPrevChild(bool)
+{
+    // Tab must not walk the covered window: it belongs to the dialog.
+    if (m_dialog)
+        m_dialog->activateWindow();
+    return true;
 }
 
 void DialogBackdrop::keyPressEvent(QKeyEvent *event)

@@ -110,6 +110,11 @@ void TesselSearchInput::setHintText(const QString &hint)
         return;
     m_hint = hint;
     m_edit->setPlaceholderText(hint);
+    // The field is named by its placeholder unless the caller named it.
+    if (accessibleName().isEmpty() || accessibleName() == m_edit->accessibleName())
+        setAccessibleName(hint);
+    if (m_edit->accessibleName().isEmpty() || m_edit->accessibleName() == accessibleName())
+        m_edit->setAccessibleName(accessibleName());
 }
 
 bool TesselSearchInput::isClearButtonVisible() const

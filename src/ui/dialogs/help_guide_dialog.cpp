@@ -44,77 +44,77 @@ constexpr std::array<GuideTab, 4> guideTabs{{
 }};
 
 constexpr std::array<GuideCard, 16> guideCards{{
-    {u"add_circle_outline", u"Create Notes (New Note)",
+    {u"add_circle_outline_rounded", u"Create Notes (New Note)",
      u"Click \"+ Note\" or press Ctrl + N to instantly create a new note.", u"メモの作成 (新規作成)",
      u"画面中央上の「+ Note」ボタン、または ショートカット Ctrl + N で新しいメモを即座に作成できます。"},
-    {u"check_box", u"Interactive Task Checkboxes",
+    {u"check_box_outlined", u"Interactive Task Checkboxes",
      u"Click checkboxes in preview mode to toggle `- [ ]` and `- [x]` with instant auto-save.",
      u"インタラクティブなタスクチェック",
      u"プレビュー画面の - [ ] タスク のチェックボックスをクリックすると、即座に - [x] "
      u"へ切り替わり自動保存されます。"},
-    {u"folder_open", u"Folder Management & Drag Reordering",
+    {u"folder_open_rounded", u"Folder Management & Drag Reordering",
      u"Create folders with `+` under FOLDERS. Drag the `::` handles to reorder folders freely.",
      u"フォルダ管理 & ドラッグ並び替え",
      u"左サイドバーの FOLDERS から + で作成。各フォルダの左端 :: "
      u"をドラッグして順序を自由に並び替えられます。"},
-    {u"content_copy", u"Duplicate Note",
+    {u"content_copy_rounded", u"Duplicate Note",
      u"Click the duplicate icon on hover or toolbar to clone any note with 1 click.",
      u"メモの複製 (Duplicate)",
      u"メモカードのホバー時アイコン 📋 またはエディタツールバーから1クリックで複製メモを作成できます。"},
-    {u"search", u"Command Palette (Search & Quick Launch)",
+    {u"search_rounded", u"Command Palette (Search & Quick Launch)",
      u"Press Ctrl + K to bring up the Spotlight command palette to quickly search all titles, content, and "
      u"tags.",
      u"コマンドパレット (一括ナレッジ検索)",
      u"Ctrl + K を押すと画面中央にSpotlight検索が起動。タイトル・本文・タグを高速検索できます。"},
-    {u"tag", u"1-Click Tag Filtering",
+    {u"tag_rounded", u"1-Click Tag Filtering",
      u"Click any `#tag` badge in notes to instantly filter the list by that tag.",
      u"タグによる 1 クリック絞り込み",
      u"メモカード内の #tag バッジをクリックすると、そのタグが含まれるメモだけが即座に抽出されます。"},
-    {u"highlight", u"Keyword Search Highlighting",
+    {u"highlight_rounded", u"Keyword Search Highlighting",
      u"Matching search terms are highlighted in bright yellow within titles and text previews.",
      u"検索キーワードの黄文字ハイライト",
      u"検索窓で文字を入力すると、メモカードのタイトルや本文スニペット内のマッチ箇所が黄色く強調表示されます"
      u"。"},
-    {u"sort", u"Note List Sorting",
+    {u"sort_rounded", u"Note List Sorting",
      u"Use the sort dropdown to arrange notes by Updated Date, Created Date, or Title.",
      u"メモ一覧のソート順変更",
      u"メモ一覧ヘッダーの 🔀 ボタンから、「更新順」「タイトル順」「作成順」を自由に切り替えられます。"},
-    {u"visibility_off", u"Zen Focus Mode (Ctrl+B)",
+    {u"visibility_off_outlined", u"Zen Focus Mode (Ctrl+B)",
      u"Press Ctrl + B (or the title bar eye icon) to collapse sidebars for 100% distraction-free writing.",
      u"ゼンモード / 集中モード (Focus Mode)",
      u"Ctrl + B キー（または上部タイトルの 👁️ "
      u"Icon）を押すとサイドバーが折りたたまれ、執筆だけに100%集中できます。"},
-    {u"swap_horiz", u"Resizable 3-Column Panels",
+    {u"swap_horiz_rounded", u"Resizable 3-Column Panels",
      u"Drag column dividers to dynamically adjust folder sidebar and note list panel widths.",
      u"3 カラムの幅調整ドラッグバー",
      u"カラム間の境界線をマウスドラッグすることで、フォルダ領域・メモ一覧領域の幅を好みに合わせて調整できます"
      u"。"},
-    {u"palette", u"Accent Color Themes",
+    {u"palette_outlined", u"Accent Color Themes",
      u"Choose from 6 vibrant accent color themes (Indigo, Emerald, Cyan, Orange, Purple, Rose) in the title "
      u"bar.",
      u"アクセントカラーテーマ切替",
      u"上部タイトルバーのパレットアイコン 🎨 "
      u"から、インディゴ・エメラルド・シアン・オレンジ・パープル・ピンクに変更できます。"},
-    {u"edit_note", u"Custom Folder Icons & Colors",
+    {u"edit_note_rounded", u"Custom Folder Icons & Colors",
      u"Click the edit icon on folders to customize icons and colors across 8 preset palettes.",
      u"フォルダのアイコン＆カラー変更",
      u"フォルダの編集ボタン ✏️ "
      u"を押すと、全8種類のアイコンとカラーパレットから個別にカスタム設定できます。"},
-    {u"link", u"Web, File & Folder Link Embedding",
+    {u"link_rounded", u"Web, File & Folder Link Embedding",
      u"Click `🔗` in the editor to embed links to websites, local files, or PC folders.",
      u"Web・ローカルファイル・PCフォルダのリンク埋め込み",
      u"エディタ上の 🔗 ボタンから Web URL、ローカルファイル (C:\\file.pdf)、PCフォルダ (C:\\MyFolder) "
      u"のリンクを埋め込めます。"},
-    {u"image", u"Screenshots & Image Processing",
+    {u"image_rounded", u"Screenshots & Image Processing",
      u"Insert images via `📷`. Click image previews to inspect, zoom, or open in external editors.",
      u"スクリーンショット & 画像処理",
      u"📷 ボタンで画像を挿入。プレビュー画面で画像をクリックするとズーム拡大や外部エディタで起動できます。"},
-    {u"upload_file", u"Single Note Multi-Format Export",
+    {u"upload_file_rounded", u"Single Note Multi-Format Export",
      u"Export any note to `.md` (Markdown), `.txt` (Plain Text), or `.html` (Standalone Webpage).",
      u"単体メモのマルチフォーマット書き出し",
      u"エディタ右上の 📤 ボタンから、メモを .md (Markdown)、.txt (テキスト)、.html (Web形式) "
      u"で書き出せます。"},
-    {u"archive", u"Full Database Backup & Restore",
+    {u"archive_outlined", u"Full Database Backup & Restore",
      u"Use the Export / Import buttons in the left sidebar to save all notes and folders as a JSON file and "
      u"restore them at any time.",
      u"全データベースのバックアップ & 復元",
@@ -153,7 +153,7 @@ HelpGuideDialog::HelpGuideDialog(ThemeProvider &theme, LocaleProvider &locale, Q
 
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    m_headerSymbol = glyphLabel(u"menu_book", 22, m_panel);
+    m_headerSymbol = glyphLabel(u"menu_book_rounded", 22, m_panel);
     header->addWidget(m_headerSymbol);
     m_title = new QLabel(m_panel);
     m_title->setObjectName(QStringLiteral("helpGuideTitle"));
@@ -172,7 +172,7 @@ HelpGuideDialog::HelpGuideDialog(ThemeProvider &theme, LocaleProvider &locale, Q
     m_tabs->setDocumentMode(true);
     for (std::size_t tab = 0; tab < guideTabs.size(); ++tab) {
         auto *scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setObjectName(QStringLiteral("helpGuideScroll"));
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto *page = new QWidget;
@@ -246,11 +246,14 @@ void HelpGuideDialog::retranslate()
     m_title->setText(title);
     setWindowTitle(title);
     setAccessibleName(title);
+    m_tabs->setAccessibleName(title);
     m_closeButton->setText(m_locale.choose(QStringLiteral("Close"), QStringLiteral("閉じる")));
     for (std::size_t tab = 0; tab < guideTabs.size(); ++tab) {
         const GuideTab &labels = guideTabs[tab];
         QString text =
             m_locale.choose(QString::fromUtf16(labels.enLabel), QString::fromUtf16(labels.jaLabel));
+        // The page is named after its tab for screen readers.
+        m_tabs->widget(int(tab))->setAccessibleName(text);
         // A single '&' would turn the next letter into a shortcut mnemonic.
         m_tabs->setTabText(int(tab), text.replace(u'&', QStringLiteral("&&")));
     }
@@ -283,6 +286,9 @@ void HelpGuideDialog::restyle()
             "QLabel#guideCardText { color: %4; }"
             "QWidget#guideCard { background: %5; border: 1px solid %2; border-radius: 8px; }"
             "QScrollArea, QWidget#helpGuidePage { background: transparent; }"
+            // The page takes the focus to scroll with the keys: show it.
+            "QScrollArea { border: 2px solid transparent; border-radius: 8px; }"
+            "QScrollArea:focus { border-color: %7; }"
             "QTabWidget::pane { border: none; }"
             "QTabBar::tab { background: transparent; color: %6; font-size: 12px; font-weight: bold;"
             " padding: 8px 12px; border: none; border-bottom: 2px solid transparent; }"

@@ -51,6 +51,8 @@ QStringView symbolName(QStringView name)
         {QStringLiteral("insert_link"), QStringLiteral("add_link")},
         {QStringLiteral("file_download"), QStringLiteral("download")},
         {QStringLiteral("file_upload"), QStringLiteral("upload")},
+        {QStringLiteral("launch"), QStringLiteral("open_in_new")},
+        {QStringLiteral("insert_drive_file"), QStringLiteral("draft")},
     };
     const auto it = renamed.constFind(name.toString());
     return it == renamed.cend() ? name : QStringView(*it);

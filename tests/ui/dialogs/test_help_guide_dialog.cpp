@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -295,6 +296,11 @@ void TestHelpGuideDialog::tabShowsAFocusRingInReadingOrder()
             order << focused;
         if (focused == cross)
             QVERIFY(cross->showsFocusRing());
+        if (auto *page = qobject_cast<QScrollArea *>(focused)) {
+            // The page, focused to scroll with the keys, is outlined too.
+            const QImage shown = page->grab().toImage();
+            QCOMPARE(shown.pixelColor(0, shown.height() / 2), accent);
+        }
         if (focused == tabBar) {
             // The ring adds at least the two sides of the current tab in the accent colour.
             const int accentNow = countColour(tabBar->grab().toImage(), accent);

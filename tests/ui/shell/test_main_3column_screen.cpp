@@ -1,6 +1,7 @@
 #include "app_fixture.h"
 
 #include "core/state/theme_provider.h"
+#include "ui/components/dialog_backdrop.h"
 #include "ui/dialogs/help_guide_dialog.h"
 #include "ui/dialogs/quillbay_command_palette.h"
 #include "ui/dialogs/settings_dialog.h"
@@ -16,6 +17,18 @@
 #include <QTest>
 
 using namespace qb;
+
+namespace {
+
+// The focus is in the editor column (its body field or the column itself).
+bool editorHasFocus(const Main3ColumnScreen *screen)
+{
+    QWidget *focused = QApplication::focusWidget();
+    return focused && (focused == screen->editor() || screen->editor()->isAncestorOf(focused));
+}
+
+} // namespace
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -77,9 +90,12 @@ void TestMain3ColumnScreen::cleanup()
         modal->close();
         QCoreApplication::processEvents();
     }
-    // Dialogs over the backdrop (the help guide, the folder dialog) are not modal widgets.
-    for (QDialog *dialog : m_app->window()->findChildren<QDialog *>())
-        dialog->close();
+    // Dialogs shown over the window (help guide, settings, folder dialog) go too.
+    while (DialogBackdrop *scrim = DialogBackdrop::over(m_app->window())) {
+        if (QDialog *dialog = scrim->dialog())
+            dialog->reject();
+        QTRY_VERIFY(DialogBackdrop::over(m_app->window()) != scrim);
+    }
     QTRY_VERIFY(m_app->window()->findChildren<HelpGuideDialog *>().isEmpty());
     // Ctrl+K and Ctrl+comma open the real palette and settings dialog.
     for (QuillBayCommandPalette *palette : m_app->window()->findChildren<QuillBayCommandPalette *>())
@@ -174,10 +190,12 @@ void TestMain3ColumnScreen::keyboardMap()
     QCOMPARE(notes.selectedNote()->id(), note.id());
 
     if (focusEditor) {
-        // The click lands in the editor column, usually in its body field.
-        QTest::mouseClick(m_app->handle(), Qt::LeftButton, {}, centreOf(screen->editor()));
-        QTRY_VERIFY(screen->editor()->hasFocus() ||
-                    screen->editor()->isAncestorOf(QApplication::focusWidget()));
+        // The editor shows the selected note's fields once it has rebuilt: click until one
+        // of them takes the focus.
+        QTRY_VERIFY([&] {
+            QTest::mouseClick(m_app->handle(), Qt::LeftButton, {}, centreOf(screen->editor()));
+            return editorHasFocus(screen);
+        }());
     } else if (QWidget *focused = QApplication::focusWidget()) {
         focused->clearFocus();
     }
@@ -301,7 +319,7 @@ void TestMain3ColumnScreen::zenModeCollapsesSideColumnsAndRestoresWidths()
     const int listWidth = screen->listWidth();
 
     QTest::mouseClick(m_app->handle(), Qt::LeftButton, {}, centreOf(screen->editor()));
-    QTRY_VERIFY(screen->editor()->hasFocus());
+    QTRY_VERIFY(editorHasFocus(screen));
 
     QTest::keyClick(m_app->handle(), Qt::Key_B, Qt::ControlModifier);
     QVERIFY(screen->isFocusMode());
@@ -312,7 +330,7 @@ void TestMain3ColumnScreen::zenModeCollapsesSideColumnsAndRestoresWidths()
     QCOMPARE(screen->sidebar()->width(), sidebarWidth);
     QCOMPARE(screen->noteList()->width(), listWidth);
     QCOMPARE(screen->editor()->x(), 0);
-    QVERIFY(screen->editor()->hasFocus());
+    QVERIFY(editorHasFocus(screen));
 
     QTest::keyClick(m_app->handle(), Qt::Key_B, Qt::ControlModifier);
     QVERIFY(!screen->isFocusMode());
@@ -321,7 +339,7 @@ void TestMain3ColumnScreen::zenModeCollapsesSideColumnsAndRestoresWidths()
     QTRY_COMPARE(listColumn->width(), listWidth);
     QCOMPARE(screen->sidebarWidth(), sidebarWidth);
     QCOMPARE(screen->listWidth(), listWidth);
-    QVERIFY(screen->editor()->hasFocus());
+    QVERIFY(editorHasFocus(screen));
 }
 
 namespace {

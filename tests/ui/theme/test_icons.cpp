@@ -140,6 +140,14 @@ void TestIcons::everyNamedGlyphIsEmbedded()
         u"visibility_rounded"_qs,
         u"visibility_off_outlined"_qs,
         u"work_outline_rounded"_qs,
+        // and some the screens ask for beyond them
+        u"launch_rounded"_qs,
+        u"insert_drive_file_rounded"_qs,
+        u"share_rounded"_qs,
+        u"usb_rounded"_qs,
+        u"format_bold_rounded"_qs,
+        u"check_circle_rounded"_qs,
+        u"chevron_right_rounded"_qs,
     };
     for (const QString &name : names)
         QVERIFY2(!icons::resourcePath(name).isEmpty(), qPrintable(name));
