@@ -1189,6 +1189,14 @@ QFuture<std::optional<QString>> NoteProvider::exportData()
     return _whenIdle<std::optional<QString>>([this] { return m_storage.exportData(_buildDocument()); });
 }
 
+QFuture<std::optional<QString>> NoteProvider::keepUnsavedCopy()
+{
+    // Before the load nothing can have changed, and the empty lists are no copy of anything.
+    if (!isLoaded())
+        return QtFuture::makeReadyFuture(std::optional<QString>());
+    return m_storage.keepUnsavedCopy(_buildDocument());
+}
+
 QFuture<bool> NoteProvider::importData()
 {
     return _whenIdle<bool>([this] { return _importData(); });

@@ -146,6 +146,10 @@ public:
     QFuture<std::optional<QString>> exportData();
     QFuture<bool> importData();
 
+    // Writes the whole collection into the backups folder in the export format, for a
+    // session that ends while the data file cannot be written. The path, or empty.
+    QFuture<std::optional<QString>> keepUnsavedCopy();
+
     // Writes a pending debounced save (or a failed write again) at once; completes when
     // every write requested so far has finished: true when they are on the disk. Called
     // when the window closes or the session ends.
