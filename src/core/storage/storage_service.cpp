@@ -340,8 +340,11 @@ bool contains(const QString &outer, const QString &inner)
 
 // Copies the folder source into destination, following links; `ancestors` holds the
 // folders being copied above this one, so a link back up the tree ends the descent
-// instead of looping. Anything that is neither a folder nor a readable file fails.
-bool copyTree(const QString &source, const QString &destination, QSet<QString> &ancestors, bool top)
+// instead of looping, and entries that resolve into the destination (`target`, canonical)
+// are skipped, so the copy never copies itself. Anything that is neither a folder nor a
+// readable file fails.
+bool copyTree(const QString &source, const QString &destination, const QString &target,
+              QSet<QString> &ancestors, bool top)
 {
     const QString canonical = QFileInfo(source).canonicalFilePath();
     if (canonical.isEmpty())
@@ -356,11 +359,14 @@ bool copyTree(const QString &source, const QString &destination, QSet<QString> &
         // stale copy must never overwrite the real one before the switch has succeeded.
         if (top && entry.fileName() == configFileName())
             continue;
-        const QString target = destination + u'/' + entry.fileName();
+        const QString resolved = entry.canonicalFilePath();
+        if (!resolved.isEmpty() && contains(target, resolved))
+            continue;
+        const QString copy = destination + u'/' + entry.fileName();
         if (entry.isDir()) {
-            if (!ensureDirectory(target) || !copyTree(entry.filePath(), target, ancestors, false))
+            if (!ensureDirectory(copy) || !copyTree(entry.filePath(), copy, target, ancestors, false))
                 return false;
-        } else if (!entry.isFile() || !copyFileAtomically(entry.filePath(), target)) {
+        } else if (!entry.isFile() || !copyFileAtomically(entry.filePath(), copy)) {
             return false;
         }
     }
@@ -385,15 +391,24 @@ bool switchMode(StorageContext &context, StorageMode target)
         return false;
 
     QSet<QString> ancestors;
-    if (!copyTree(*source, destination, ancestors, true))
+    if (!copyTree(*source, destination, destinationCanonical, ancestors, true))
         return false;
 
     const QString configDir = context.roots().appDataDir;
     const QByteArray config = compactObject({{QStringLiteral("storageMode"), storageModeName(target)}});
-    if (configDir.isEmpty() || !ensureDirectory(configDir) ||
-        !writeFileAtomically(configDir + u'/' + configFileName(), config))
+    if (configDir.isEmpty() || !ensureDirectory(configDir))
         return false;
+    const QString configPath = configDir + u'/' + configFileName();
+    const QString temp = configPath + QStringLiteral(".partial");
+    if (!writeFileDurably(temp, config) || !replaceFile(temp, configPath)) {
+        QFile::remove(temp);
+        return false;
+    }
+    // Once the rename is done the next start uses target, so target is what took effect,
+    // even if the folder entry could not be flushed.
     context.setActiveMode(target);
+    [[maybe_unused]] const bool synced =
+        context.passesFault(SaveStep::syncConfigDir) && syncDirectory(configDir);
     return true;
 }
 

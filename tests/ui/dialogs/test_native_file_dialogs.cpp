@@ -53,7 +53,9 @@ Shown answerNextDialog(const QString &path, const std::function<void()> &open)
             return;
         }
         dialog->selectFile(path);
-        static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept checks the choice
+        // QFileDialog::accept checks the choice and may ask a question of its own; from the
+        // event loop, so this poll can answer that question too.
+        QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog *>(dialog)->accept(); });
     });
     poll.start();
     open();
@@ -126,6 +128,9 @@ void TestNativeFileDialogs::saveFile_data()
     QTest::newRow("a name without extension gets the requested one")
         << dir + QStringLiteral("/notes") << std::optional(dir + QStringLiteral("/notes.json"));
     QTest::newRow("cancelling returns nothing") << QString() << std::optional<QString>();
+    // backup.json exists: the dialog asks before replacing it, and declining keeps it.
+    QTest::newRow("a name that becomes an existing file asks first")
+        << dir + QStringLiteral("/backup") << std::optional<QString>();
 }
 
 void TestNativeFileDialogs::saveFile()
