@@ -282,7 +282,7 @@ public:
         key("name");
         string(folder.name());
         key("orderIndex");
-        m_writer.Int(folder.orderIndex());
+        m_writer.Int64(folder.orderIndex());
         key("iconName");
         string(folder.iconName());
         key("colorValue");
@@ -313,7 +313,7 @@ public:
         key("content");
         content(note);
         key("orderIndex");
-        m_writer.Int(note.orderIndex());
+        m_writer.Int64(note.orderIndex());
         key("isFavorite");
         m_writer.Bool(note.isFavorite());
         key("isPinned");
@@ -388,6 +388,12 @@ bool AppData::writeJson(const std::function<bool(QByteArrayView)> &sink) const
 std::optional<AppData> AppData::fromJson(QByteArrayView json)
 {
     return readDocument(json);
+}
+
+bool operator==(const AppData &a, const AppData &b)
+{
+    return a.version == b.version && a.exportedAt.isIdentical(b.exportedAt) && a.exportedAt == b.exportedAt &&
+           a.folders == b.folders && a.notes == b.notes;
 }
 
 } // namespace qb

@@ -34,6 +34,10 @@ struct AppData
     // Reads a document. Empty result when the bytes are not valid UTF-8 JSON whose top
     // level is an object, or when any member breaks the document's rules; never partial.
     [[nodiscard]] static std::optional<AppData> fromJson(QByteArrayView json);
+
+    // Same records in the same order, and the same version and exportedAt (timestamps
+    // compared by text form and instant).
+    friend bool operator==(const AppData &a, const AppData &b);
 };
 
 } // namespace qb

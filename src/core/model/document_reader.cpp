@@ -7,9 +7,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <climits>
 #include <limits>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -96,6 +96,104 @@ qsizetype utf16Length(const char *text, std::size_t size)
 qsizetype decodeUtf8(const char *text, std::size_t size, char16_t *out)
 {
     return walkUtf8<true>(text, size, out);
+}
+
+// The value of four hexadecimal digits at pos; -1 when any is missing.
+int hexUnit(QByteArrayView json, qsizetype pos)
+{
+    if (pos + 4 > json.size())
+        return -1;
+    int value = 0;
+    for (qsizetype i = pos; i < pos + 4; ++i) {
+        const char c = json[i];
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0)
+            return -1;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+// RapidJSON refuses the escape of a lone surrogate, which text reads as U+FFFD instead.
+// The replacement escape has the same length, so only a document holding one is copied;
+// empty when there is none. Backslashes occur only inside strings, each starting an escape.
+std::optional<QByteArray> withLoneSurrogatesReplaced(QByteArrayView json)
+{
+    std::optional<QByteArray> patched;
+    const char *const begin = json.data();
+    qsizetype i = 0;
+    while (i < json.size()) {
+        const void *hit = std::memchr(begin + i, '\\', static_cast<std::size_t>(json.size() - i));
+        if (!hit)
+            break;
+        i = static_cast<const char *>(hit) - begin;
+        if (i + 1 >= json.size() || begin[i + 1] != 'u') {
+            i += 2;
+            continue;
+        }
+        const int unit = hexUnit(json, i + 2);
+        if (unit < 0xD800 || unit > 0xDFFF) {
+            i += 2;
+            continue;
+        }
+        if (unit <= 0xDBFF && i + 7 < json.size() && begin[i + 6] == '\\' && begin[i + 7] == 'u') {
+            const int low = hexUnit(json, i + 8);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                i += 12;
+                continue;
+            }
+        }
+        if (!patched)
+            patched = json.toByteArray();
+        std::memcpy(patched->data() + i + 2, "FFFD", 4);
+        i += 6;
+    }
+    return patched;
+}
+
+// Appends utf8 as a JSON string, quotes included: quotation mark, backslash and control
+// characters escaped, everything else as it is.
+void appendJsonString(std::string &out, std::string_view utf8)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    out += '"';
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && c != '"' && c != '\\') {
+            out += c;
+            continue;
+        }
+        out += '\\';
+        switch (c) {
+        case '"':
+        case '\\':
+            out += c;
+            break;
+        case '\b':
+            out += 'b';
+            break;
+        case '\t':
+            out += 't';
+            break;
+        case '\n':
+            out += 'n';
+            break;
+        case '\f':
+            out += 'f';
+            break;
+        case '\r':
+            out += 'r';
+            break;
+        default:
+            out += "u00";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xF];
+        }
+    }
+    out += '"';
 }
 
 enum class Field : quint8
@@ -230,6 +328,8 @@ public:
         case Place::Note:
             return skipValue();
         case Place::Tags:
+            openTagContainer('{');
+            return true;
         case Place::Done:
             return false;
         }
@@ -253,6 +353,13 @@ public:
         case Place::Note:
             m_field = lookUp(noteFields, key);
             return true;
+        case Place::Tags:
+            // Only inside an object that is a tag
+            tagSeparator();
+            appendJsonString(m_tagText, key);
+            m_tagText += ':';
+            m_tagComma = false;
+            return true;
         default:
             return false;
         }
@@ -266,6 +373,8 @@ public:
             return true;
         }
         switch (m_place) {
+        case Place::Tags:
+            return closeTagContainer('}');
         case Place::Document:
             m_place = Place::Done;
             return true;
@@ -322,6 +431,9 @@ public:
             m_note.tags.clear();
             m_place = Place::Tags;
             return true;
+        case Place::Tags:
+            openTagContainer('[');
+            return true;
         default:
             return false;
         }
@@ -340,6 +452,8 @@ public:
             m_place = Place::Document;
             return true;
         case Place::Tags:
+            if (m_tagDepth > 0)
+                return closeTagContainer(']');
             m_place = Place::Note;
             return true;
         default:
@@ -352,7 +466,7 @@ public:
         if (skipping())
             return true;
         if (m_place == Place::Tags) {
-            m_note.tags.append(QStringLiteral("null"));
+            tagScalar("null");
             return true;
         }
         if (!inRecord())
@@ -434,7 +548,7 @@ public:
         if (skipping())
             return true;
         if (m_place == Place::Tags) {
-            m_note.tags.append(value ? QStringLiteral("true") : QStringLiteral("false"));
+            tagScalar(value ? "true" : "false");
             return true;
         }
         if (!inRecord())
@@ -475,26 +589,21 @@ public:
         const std::string_view number(text, length);
         const bool integral = number.find_first_of(".eE") == std::string_view::npos;
         if (m_place == Place::Tags) {
-            m_note.tags.append(numberText(number, integral));
+            tagScalar(numberText(number, integral));
             return true;
         }
         if (!inRecord())
             return false;
         if (m_field == Field::Ignored)
             return true;
-        qint64 value = 0;
-        if (!integral || !parseWhole(number, value))
+        if (!integral)
             return false;
         switch (m_field) {
         case Field::OrderIndex:
-            if (value < INT_MIN || value > INT_MAX)
-                return false;
-            m_note.orderIndex = m_folder.orderIndex = static_cast<int>(value);
+            m_note.orderIndex = m_folder.orderIndex = saturatedInteger(number);
             return true;
         case Field::ColorValue:
-            if (value < 0 || value > 0xFFFFFFFFLL)
-                return false;
-            m_folder.colorValue = static_cast<quint32>(value);
+            m_folder.colorValue = wrappedInteger(number);
             return true;
         default:
             return false;
@@ -505,6 +614,12 @@ public:
     {
         if (skipping() || (inRecord() && m_field == Field::Ignored))
             return utf16Length(text, length) >= 0;
+        if (m_place == Place::Tags && m_tagDepth > 0) {
+            tagSeparator();
+            appendJsonString(m_tagText, std::string_view(text, length));
+            m_tagComma = true;
+            return true;
+        }
         if (m_place == Place::Tags) {
             std::optional<QString> tag = decode(text, length);
             if (!tag)
@@ -653,24 +768,87 @@ private:
 
     // A tag's text for a number: an integer in decimal, a fraction in its shortest form;
     // a value too large or too small for its type keeps the document's own digits.
-    static QString numberText(std::string_view number, bool integral)
+    static std::string numberText(std::string_view number, bool integral)
     {
-        const auto raw = [&] {
-            return QString::fromLatin1(number.data(), static_cast<qsizetype>(number.size()));
-        };
         if (integral) {
             qint64 value = 0;
             if (parseWhole(number, value))
-                return QString::number(value);
+                return std::to_string(value);
             quint64 large = 0;
-            return parseWhole(number, large) ? QString::number(large) : raw();
+            return parseWhole(number, large) ? std::to_string(large) : std::string(number);
         }
         double value = 0;
         if (!parseWhole(number, value) || !std::isfinite(value))
-            return raw();
+            return std::string(number);
         std::array<char, 32> buffer{};
         const char *end = rapidjson::internal::dtoa(value, buffer.data());
-        return QString::fromLatin1(buffer.data(), end - buffer.data());
+        return std::string(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    }
+
+    // An integer, held at the 64-bit limits when it lies beyond them (a position keeps
+    // its place at the end of the order).
+    static qint64 saturatedInteger(std::string_view number)
+    {
+        qint64 value = 0;
+        if (parseWhole(number, value))
+            return value;
+        return number.starts_with('-') ? std::numeric_limits<qint64>::min()
+                                       : std::numeric_limits<qint64>::max();
+    }
+
+    // An integer modulo 2^32, as a 32-bit colour takes it: -1 is 0xFFFFFFFF, so colours
+    // written as signed numbers keep their value.
+    static quint32 wrappedInteger(std::string_view number)
+    {
+        const bool negative = number.starts_with('-');
+        quint32 value = 0;
+        for (const char digit : number.substr(negative ? 1 : 0))
+            value = value * 10 + static_cast<quint32>(digit - '0');
+        return negative ? 0U - value : value;
+    }
+
+    // A tag that is an object or an array is its compact JSON text.
+    void openTagContainer(char bracket)
+    {
+        if (m_tagDepth == 0) {
+            m_tagText.clear();
+            m_tagComma = false;
+        }
+        tagSeparator();
+        m_tagText += bracket;
+        m_tagComma = false;
+        ++m_tagDepth;
+    }
+
+    bool closeTagContainer(char bracket)
+    {
+        m_tagText += bracket;
+        m_tagComma = true;
+        if (--m_tagDepth > 0)
+            return true;
+        std::optional<QString> tag = decode(m_tagText.data(), m_tagText.size());
+        if (!tag)
+            return false;
+        m_note.tags.append(std::move(*tag));
+        return true;
+    }
+
+    void tagSeparator()
+    {
+        if (m_tagComma)
+            m_tagText += ',';
+    }
+
+    // A scalar tag, or a scalar inside a tag that is an object or an array.
+    void tagScalar(std::string_view text)
+    {
+        if (m_tagDepth == 0) {
+            m_note.tags.append(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+            return;
+        }
+        tagSeparator();
+        m_tagText += text;
+        m_tagComma = true;
     }
 
     const Timestamp m_readTime;
@@ -684,6 +862,9 @@ private:
     Field m_field = Field::Ignored;
     int m_depth = 0;
     int m_skipDepth = 0;
+    int m_tagDepth = 0;
+    bool m_tagComma = false;
+    std::string m_tagText;
     std::vector<char16_t> m_scratch;
 };
 
@@ -701,7 +882,12 @@ std::optional<AppData> readDocument(QByteArrayView json)
     // A byte-order mark is not part of the document.
     if (json.startsWith("\xEF\xBB\xBF"))
         json = json.sliced(3);
-    DocumentHandler handler(Timestamp::now());
+    const std::optional<QByteArray> patched = withLoneSurrogatesReplaced(json);
+    if (patched)
+        json = *patched;
+    // The reading time as its written form reads back, so that a default survives the
+    // round trip even in the hour that a clock change repeats.
+    DocumentHandler handler(Timestamp::fromLocalWallMicros(Timestamp::now().wallMicros()));
     rapidjson::MemoryStream stream(json.data(), static_cast<std::size_t>(json.size()));
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<flags>(stream, handler);

@@ -15,7 +15,7 @@ struct FolderInit
 {
     QString id{};
     QString name{};
-    int orderIndex = 0;
+    qint64 orderIndex = 0;
     QString iconName{};
     quint32 colorValue = defaultFolderColor;
     bool isDeleted = false;
@@ -33,7 +33,7 @@ public:
 
     const QString &id() const { return m_id; }
     const QString &name() const { return m_name; }
-    int orderIndex() const { return m_orderIndex; }
+    qint64 orderIndex() const { return m_orderIndex; }
     const QString &iconName() const { return m_iconName; }
     quint32 colorValue() const { return m_colorValue; }
     bool isDeleted() const { return m_isDeleted; }
@@ -43,7 +43,7 @@ public:
     const Timestamp &createdAt() const { return m_createdAt; }
 
     void setName(const QString &name) { m_name = name; }
-    void setOrderIndex(int orderIndex) { m_orderIndex = orderIndex; }
+    void setOrderIndex(qint64 orderIndex) { m_orderIndex = orderIndex; }
     void setIconName(const QString &iconName) { m_iconName = iconName; }
     void setColorValue(quint32 colorValue) { m_colorValue = colorValue; }
     void setDeleted(bool deleted) { m_isDeleted = deleted; }
@@ -60,7 +60,7 @@ public:
 private:
     QString m_id;
     QString m_name;
-    int m_orderIndex = 0;
+    qint64 m_orderIndex = 0;
     QString m_iconName;
     quint32 m_colorValue = defaultFolderColor;
     bool m_isDeleted = false;

@@ -57,7 +57,7 @@ const QString &Note::content() const
 {
     return d->content;
 }
-int Note::orderIndex() const
+qint64 Note::orderIndex() const
 {
     return d->orderIndex;
 }
@@ -90,7 +90,7 @@ const Timestamp &Note::updatedAt() const
     return d->updatedAt;
 }
 
-void Note::setOrderIndex(int orderIndex)
+void Note::setOrderIndex(qint64 orderIndex)
 {
     if (d->orderIndex != orderIndex)
         d->orderIndex = orderIndex;

@@ -21,7 +21,7 @@ struct NoteInit
     QString folderId{};
     QString title{};
     QString content{};
-    int orderIndex = 0;
+    qint64 orderIndex = 0;
     bool isFavorite = false;
     bool isPinned = false;
     bool isDeleted = false;
@@ -72,7 +72,7 @@ public:
     const QString &folderId() const;
     const QString &title() const;
     const QString &content() const;
-    int orderIndex() const;
+    qint64 orderIndex() const;
     bool isFavorite() const;
     bool isPinned() const;
     bool isDeleted() const;
@@ -82,7 +82,7 @@ public:
     const Timestamp &updatedAt() const;
 
     // The one field the note store renumbers in place.
-    void setOrderIndex(int orderIndex);
+    void setOrderIndex(qint64 orderIndex);
 
     // A new note with the given changes; id, orderIndex, createdAt and tags are kept,
     // updatedAt becomes now unless given.

@@ -29,7 +29,7 @@ public:
     QString folderId;
     QString title;
     QString content;
-    int orderIndex = 0;
+    qint64 orderIndex = 0;
     bool isFavorite = false;
     bool isPinned = false;
     bool isDeleted = false;

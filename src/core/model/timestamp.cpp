@@ -15,6 +15,10 @@ constexpr qint64 microsPerMilli = 1000;
 constexpr qint64 secondsPerHour = 3600;
 constexpr qint64 microsPerHour = secondsPerHour * microsPerSecond;
 constexpr qint64 microsPerDay = 24 * microsPerHour;
+// Days either side of 1970-01-01 that a timestamp may lie (about 273,790 years, as in
+// ECMAScript): far beyond any written form, and the microseconds still fit in 64 bits.
+constexpr qint64 maxDays = 100000000;
+constexpr qint64 maxMicros = maxDays * microsPerDay;
 
 constexpr qint64 floorDiv(qint64 a, qint64 b)
 {
@@ -213,13 +217,24 @@ std::optional<Timestamp> Timestamp::parse(QStringView text)
 
 std::optional<Timestamp> Timestamp::parse(std::string_view s)
 {
-    // YYYY-MM-DD
-    const int year = readDigits(s, 0, 4);
-    if (year < 0 || s.size() < 10 || s[4] != '-' || s[7] != '-')
+    // YYYY-MM-DD, or an expanded year ±YYYYYY as written for years outside 0 to 9999
+    const bool expanded = !s.empty() && (s[0] == '+' || s[0] == '-');
+    const std::size_t yearEnd = expanded ? 7 : 4;
+    int year = readDigits(s, expanded ? 1 : 0, expanded ? 6 : 4);
+    if (year < 0 || s.size() < yearEnd + 6 || s[yearEnd] != '-' || s[yearEnd + 3] != '-')
         return std::nullopt;
-    const int month = readDigits(s, 5, 2);
-    const int day = readDigits(s, 8, 2);
+    if (expanded && s[0] == '-') {
+        // There is no negative zero year.
+        if (year == 0)
+            return std::nullopt;
+        year = -year;
+    }
+    const int month = readDigits(s, yearEnd + 1, 2);
+    const int day = readDigits(s, yearEnd + 4, 2);
     if (month < 1 || month > 12 || day < 1 || static_cast<unsigned>(day) > daysInMonth(year, month))
+        return std::nullopt;
+    const qint64 days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    if (days < -maxDays - 1 || days > maxDays)
         return std::nullopt;
 
     int hour = 0;
@@ -228,7 +243,7 @@ std::optional<Timestamp> Timestamp::parse(std::string_view s)
     qint64 micros = 0;
     bool utc = false;
     qint64 offsetSeconds = 0;
-    std::size_t pos = 10;
+    std::size_t pos = yearEnd + 6;
 
     if (pos < s.size()) {
         // [T or space]HH[:MM[:SS[.fraction]]]
@@ -291,14 +306,13 @@ std::optional<Timestamp> Timestamp::parse(std::string_view s)
             return std::nullopt;
     }
 
-    const qint64 wall =
-        daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * microsPerDay +
-        ((hour * 60 + minute) * 60 + second) * microsPerSecond + micros;
-    if (utc) {
-        // The offset is folded in: the stored wall time is the UTC one.
-        return fromUtcMicros(wall - offsetSeconds * microsPerSecond);
-    }
-    return fromLocalWallMicros(wall);
+    const qint64 wall = days * microsPerDay + ((hour * 60 + minute) * 60 + second) * microsPerSecond + micros;
+    // The offset is folded in: the stored wall time is the UTC one.
+    const qint64 frameWall = utc ? wall - offsetSeconds * microsPerSecond : wall;
+    // Only what can be written back is read: the written form ends at ±YYYYYY.
+    if (frameWall < -maxMicros || frameWall > maxMicros)
+        return std::nullopt;
+    return utc ? fromUtcMicros(frameWall) : fromLocalWallMicros(frameWall);
 }
 
 void Timestamp::appendTo(std::string &out) const
@@ -318,8 +332,9 @@ void Timestamp::appendTo(std::string &out) const
     if (date.year >= 0 && date.year <= 9999) {
         appendDigits(p, date.year, 4);
     } else {
-        const std::string year = std::to_string(date.year);
-        out.append(year);
+        // An offset can move a four-digit year out of range: ISO 8601's expanded form.
+        *p++ = date.year < 0 ? '-' : '+';
+        appendDigits(p, date.year < 0 ? -date.year : date.year, 6);
     }
     *p++ = '-';
     appendDigits(p, date.month, 2);

@@ -25,12 +25,14 @@ public:
 
     // Accepts "2024-05-01T10:00:00.000", the date alone, a space for "T", minutes or seconds
     // left out, any number of fraction digits (the first six count), and "Z" or a numeric
-    // offset (which makes the value UTC). Empty result when the text is not a timestamp.
+    // offset (which makes the value UTC), and a year of six digits after a sign as written
+    // below. Empty result when the text is not a timestamp or lies beyond what can be written.
     static std::optional<Timestamp> parse(QStringView text);
     static std::optional<Timestamp> parse(std::string_view utf8);
 
     // "2024-05-01T10:00:00.000", three more digits when the microseconds are not zero,
-    // and a trailing "Z" for UTC values.
+    // and a trailing "Z" for UTC values. A year outside 0 to 9999, which an offset can
+    // give, is written with a sign and six digits ("+010000", "-000001").
     QString toString() const;
     // Appends the same text as toString(), as UTF-8.
     void appendTo(std::string &out) const;
@@ -59,8 +61,7 @@ public:
 private:
     constexpr Timestamp(qint64 wallMicros, qint64 instantMicros, bool utc)
         : m_wallMicros(wallMicros), m_instantMicros(instantMicros), m_utc(utc)
-    {
-    }
+    {}
 
     qint64 m_wallMicros = 0;
     qint64 m_instantMicros = 0;

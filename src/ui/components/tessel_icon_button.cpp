@@ -4,7 +4,7 @@
 #include "ui/theme/icons.h"
 
 #include <QEnterEvent>
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -22,17 +22,24 @@ QColor hoverFill(bool dark)
     return QColor::fromRgba(dark ? 0xFF262831 : 0xFFE5E7EB);
 }
 
+bool isEnterKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
 } // namespace
 
 TesselIconButton::TesselIconButton(ThemeProvider &theme, const QString &glyphName, int iconSize,
                                    QWidget *parent)
-    : QWidget(parent), m_theme(theme), m_glyph(glyphName), m_iconSize(iconSize)
+    : QAbstractButton(parent), m_theme(theme), m_glyph(glyphName), m_iconSize(iconSize)
 {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the button; a mouse click does not take the focus from the editor.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFixedSize(sizeHint());
+    updateAccessibleName();
 
     m_hoverAnimation.setDuration(hoverFadeMs);
     m_hoverAnimation.setEasingCurve(QEasingCurve::InOutQuad);
@@ -48,13 +55,31 @@ void TesselIconButton::setGlyph(const QString &glyphName)
     if (glyphName == m_glyph)
         return;
     m_glyph = glyphName;
+    updateAccessibleName();
     update();
 }
 
 void TesselIconButton::setToolTipText(const std::optional<QString> &text)
 {
-    setToolTip(text.value_or(QString()));
-    setAccessibleName(text.value_or(m_glyph));
+    m_toolTipText = text.value_or(QString());
+    setToolTip(m_toolTipText);
+    updateAccessibleName();
+}
+
+void TesselIconButton::setAccessibleText(const QString &name)
+{
+    m_explicitName = name;
+    updateAccessibleName();
+}
+
+void TesselIconButton::updateAccessibleName()
+{
+    if (!m_explicitName.isEmpty())
+        setAccessibleName(m_explicitName);
+    else if (!m_toolTipText.isEmpty())
+        setAccessibleName(m_toolTipText);
+    else
+        setAccessibleName(m_glyph);
 }
 
 void TesselIconButton::setColor(const std::optional<QColor> &color)
@@ -92,6 +117,16 @@ QColor TesselIconButton::currentFillColor() const
     return fill;
 }
 
+QColor TesselIconButton::focusRingColor() const
+{
+    return QColor::fromRgba(m_theme.accentColor());
+}
+
+bool TesselIconButton::showsFocusRing() const
+{
+    return hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 QSize TesselIconButton::sizeHint() const
 {
     return {m_iconSize + 2 * padding, m_iconSize + 2 * padding};
@@ -108,61 +143,81 @@ void TesselIconButton::paintEvent(QPaintEvent *)
     if (fill.alpha() > 0)
         painter.fillPath(box, fill);
     const QColor iconColor = currentIconColor();
-    if (m_pressed) {
+    if (isDown()) {
         QColor press = iconColor;
         press.setAlphaF(pressAlpha);
         painter.fillPath(box, press);
     }
     icons::paint(painter, QRectF(rect()), m_glyph, iconColor, m_iconSize);
+
+    if (showsFocusRing()) {
+        // Inside the box so neighbours and clipping parents never cut it off.
+        const qreal inset = focusRingWidth / 2.0;
+        painter.setPen(QPen(focusRingColor(), focusRingWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius - inset,
+                                radius - inset);
+    }
+}
+
+void TesselIconButton::animateHover(qreal target)
+{
+    m_hoverAnimation.stop();
+    m_hoverAnimation.setStartValue(m_hoverAmount);
+    m_hoverAnimation.setEndValue(target);
+    m_hoverAnimation.start();
+    update();
 }
 
 void TesselIconButton::enterEvent(QEnterEvent *event)
 {
-    QWidget::enterEvent(event);
+    QAbstractButton::enterEvent(event);
     if (m_hovered)
         return;
     m_hovered = true;
-    m_hoverAnimation.stop();
-    m_hoverAnimation.setStartValue(m_hoverAmount);
-    m_hoverAnimation.setEndValue(1.0);
-    m_hoverAnimation.start();
-    update();
+    animateHover(1.0);
 }
 
 void TesselIconButton::leaveEvent(QEvent *event)
 {
-    QWidget::leaveEvent(event);
-    m_pressed = false;
+    QAbstractButton::leaveEvent(event);
     if (!m_hovered)
         return;
     m_hovered = false;
-    m_hoverAnimation.stop();
-    m_hoverAnimation.setStartValue(m_hoverAmount);
-    m_hoverAnimation.setEndValue(0.0);
-    m_hoverAnimation.start();
+    animateHover(0.0);
+}
+
+void TesselIconButton::keyPressEvent(QKeyEvent *event)
+{
+    // Space is the toolkit's own; Enter presses the button too, as on a dialog button.
+    if (isEnterKey(event->key()) && event->modifiers() == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            animateClick();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void TesselIconButton::keyReleaseEvent(QKeyEvent *event)
+{
+    if (isEnterKey(event->key())) {
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyReleaseEvent(event);
+}
+
+void TesselIconButton::focusInEvent(QFocusEvent *event)
+{
+    QAbstractButton::focusInEvent(event);
     update();
 }
 
-void TesselIconButton::mousePressEvent(QMouseEvent *event)
+void TesselIconButton::focusOutEvent(QFocusEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    m_pressed = true;
+    QAbstractButton::focusOutEvent(event);
     update();
-}
-
-void TesselIconButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton || !m_pressed) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    m_pressed = false;
-    update();
-    if (rect().contains(event->position().toPoint()))
-        Q_EMIT clicked();
 }
 
 } // namespace qb

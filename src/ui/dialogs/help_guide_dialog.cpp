@@ -8,8 +8,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -124,7 +122,6 @@ constexpr std::array<GuideCard, 16> guideCards{{
      u"ファイルとして保存・復元可能です。"},
 }};
 
-constexpr QRgb barrierColor = 0x8A000000;
 constexpr QRgb cardTextGrey = 0xFF9CA3AF;
 
 QLabel *glyphLabel(const char16_t *glyph, int size, QWidget *parent)
@@ -141,19 +138,14 @@ HelpGuideDialog::HelpGuideDialog(ThemeProvider &theme, LocaleProvider &locale, Q
 {
     setObjectName(QStringLiteral("helpGuideDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setModal(true);
+    setFixedSize(panelWidth, panelHeight);
 
-    // The dialog window covers its parent; the panel in its middle is the visible dialog.
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    // The window takes its parent's size, not one derived from the panel.
-    outer->setSizeConstraint(QLayout::SetNoConstraint);
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("helpGuidePanel"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
-    m_panel->setFixedSize(panelWidth, panelHeight);
-    outer->addWidget(m_panel, 0, Qt::AlignCenter);
+    outer->addWidget(m_panel);
 
     auto *column = new QVBoxLayout(m_panel);
     column->setContentsMargins(20, 20, 20, 20);
@@ -233,6 +225,8 @@ HelpGuideDialog::HelpGuideDialog(ThemeProvider &theme, LocaleProvider &locale, Q
     m_closeButton->setObjectName(QStringLiteral("helpGuideCloseButton"));
     m_closeButton->setCursor(Qt::PointingHandCursor);
     m_closeButton->setAutoDefault(false);
+    // Reached with Tab; a click closes the guide anyway.
+    m_closeButton->setFocusPolicy(Qt::TabFocus);
     footer->addWidget(m_closeButton);
     column->addLayout(footer);
 
@@ -247,8 +241,11 @@ HelpGuideDialog::HelpGuideDialog(ThemeProvider &theme, LocaleProvider &locale, Q
 
 void HelpGuideDialog::retranslate()
 {
-    m_title->setText(m_locale.choose(QStringLiteral("QuillBay User Guide & Quick Manual"),
-                                     QStringLiteral("QuillBay 使い方ガイド & クイックマニュアル")));
+    const QString title = m_locale.choose(QStringLiteral("QuillBay User Guide & Quick Manual"),
+                                          QStringLiteral("QuillBay 使い方ガイド & クイックマニュアル"));
+    m_title->setText(title);
+    setWindowTitle(title);
+    setAccessibleName(title);
     m_closeButton->setText(m_locale.choose(QStringLiteral("Close"), QStringLiteral("閉じる")));
     for (std::size_t tab = 0; tab < guideTabs.size(); ++tab) {
         const GuideTab &labels = guideTabs[tab];
@@ -290,8 +287,10 @@ void HelpGuideDialog::restyle()
             "QTabBar::tab { background: transparent; color: %6; font-size: 12px; font-weight: bold;"
             " padding: 8px 12px; border: none; border-bottom: 2px solid transparent; }"
             "QTabBar::tab:selected { color: %7; border-bottom: 2px solid %7; }"
-            "QPushButton#helpGuideCloseButton { background: %7; color: white; border: none;"
-            " border-radius: 6px; padding: 8px 18px; font-weight: 600; }")
+            "QPushButton#helpGuideCloseButton { background: %7; color: white; border: 2px solid %7;"
+            " border-radius: 6px; padding: 6px 16px; font-weight: 600; }"
+            // An accent ring would vanish on the accent fill: the focus ring takes the text colour.
+            "QPushButton#helpGuideCloseButton:focus { border: 2px solid %3; }")
             .arg(cssColor(panelBackground), cssColor(t.border), cssColor(t.textPrimary),
                  cssColor(QColor::fromRgba(cardTextGrey)), cssColor(cardBackground), cssColor(unselectedTab),
                  cssColor(accent)));
@@ -303,28 +302,8 @@ void HelpGuideDialog::restyle()
 
 void HelpGuideDialog::showEvent(QShowEvent *event)
 {
-    // Lie over the whole parent window, so a click anywhere outside the panel reaches us.
-    if (QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr)
-        setGeometry(owner->geometry());
-    else
-        resize(panelWidth + 80, panelHeight + 80);
     m_tabs->setCurrentIndex(0);
     QDialog::showEvent(event);
-}
-
-void HelpGuideDialog::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgba(barrierColor));
-}
-
-void HelpGuideDialog::mousePressEvent(QMouseEvent *event)
-{
-    if (!m_panel->geometry().contains(event->position().toPoint())) {
-        reject();
-        return;
-    }
-    QDialog::mousePressEvent(event);
 }
 
 } // namespace qb

@@ -13,9 +13,9 @@ class LocaleProvider;
 class TesselIconButton;
 class ThemeProvider;
 
-// The built-in user guide: four tabs of guide cards in English or Japanese. A modal,
-// frameless dialog laid over its parent window; closes by its cross, its Close button,
-// Escape or a click outside its panel, and deletes itself when closed.
+// The built-in user guide: four tabs of guide cards in English or Japanese. Shown over the
+// main window through DialogBackdrop (which closes it on a click outside or Escape); closes
+// by its cross and its Close button too, and deletes itself when closed.
 class HelpGuideDialog : public QDialog
 {
     Q_OBJECT
@@ -23,6 +23,7 @@ class HelpGuideDialog : public QDialog
 public:
     static constexpr int panelWidth = 580;
     static constexpr int panelHeight = 520;
+    static constexpr int cornerRadius = 12;
 
     HelpGuideDialog(ThemeProvider &theme, LocaleProvider &locale, QWidget *parent = nullptr);
     Q_DISABLE_COPY_MOVE(HelpGuideDialog)
@@ -32,8 +33,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     struct CardLabels

@@ -1,33 +1,323 @@
 #include "ui/editor/markdown_preview.h"
 
+#include "core/markdown/markdown_source.h"
+#include "core/state/locale_provider.h"
+#include "core/state/note_provider.h"
+#include "core/storage/storage_context.h"
+#include "ui/components/message_bar.h"
+#include "ui/dialogs/image_processor_dialog.h"
+#include "ui/editor/code_block_builder.h"
 #include "ui/shell/app_stores.h"
 
-#include <QLabel>
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QImageReader>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace qb {
 
+namespace {
+
+constexpr int quoteIndent = 16;
+constexpr int quoteBarWidth = 3;
+
+// The preview's text view: loads no resource of any kind (images are decoded by the
+// preview itself from local files), paints the code boxes behind the text and the quote
+// bars beside it.
+class PreviewBrowser final : public QTextBrowser
+{
+public:
+    explicit PreviewBrowser(QWidget *parent) : QTextBrowser(parent) {}
+
+    QColor quoteBar;
+    QColor codeBorder;
+    QColor codeBackground;
+
+    QVariant loadResource(int, const QUrl &) override { return {}; }
+
+    // Keeps each code header's copy button at the right edge of the box.
+    void placeCopyButtons()
+    {
+        QTextDocument *document = this->document();
+        QTextCursor cursor(document);
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            QTextBlockFormat format = block.blockFormat();
+            if (format.intProperty(previewCodePartProperty) != previewCodeHeader)
+                continue;
+            CodeBlockBuilder::placeCopyButton(format, document->textWidth() - 2 * document->documentMargin() -
+                                                          format.leftMargin() - format.rightMargin() -
+                                                          format.indent() * document->indentWidth());
+            cursor.setPosition(block.position());
+            cursor.setBlockFormat(format);
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        const qreal before = document()->textWidth();
+        QTextBrowser::resizeEvent(event);
+        if (document()->textWidth() != before)
+            placeCopyButtons();
+    }
+
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter painter(viewport());
+            forVisibleBlocks(
+                [&](const QTextBlock &block, const QRectF &rect) { paintCodeBox(painter, block, rect); });
+        }
+        QTextBrowser::paintEvent(event);
+        QPainter painter(viewport());
+        const qreal margin = document()->documentMargin();
+        forVisibleBlocks([&](const QTextBlock &block, const QRectF &rect) {
+            const int depth = block.blockFormat().intProperty(previewQuoteDepthProperty);
+            for (int level = 0; level < depth; ++level)
+                painter.fillRect(
+                    QRectF(margin + level * quoteIndent, rect.top(), quoteBarWidth, rect.height()), quoteBar);
+        });
+    }
+
+private:
+    // Calls paint with each block that reaches into the viewport and its text's rectangle
+    // in viewport coordinates.
+    template <typename Paint> void forVisibleBlocks(Paint paint)
+    {
+        const QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+        for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid();
+             block = block.next()) {
+            const QTextLayout *layout = block.layout();
+            if (!layout)
+                continue;
+            const QRectF rect = QRectF(layout->position(), layout->boundingRect().size()).translated(offset);
+            if (rect.top() > viewport()->height())
+                break;
+            paint(block, rect);
+        }
+    }
+
+    void paintCodeBox(QPainter &painter, const QTextBlock &block, const QRectF &rect)
+    {
+        const QTextBlockFormat format = block.blockFormat();
+        const int part = format.intProperty(previewCodePartProperty);
+        if (part == 0)
+            return;
+        const qreal left = rect.left() - CodeBlockBuilder::padding;
+        const qreal right =
+            document()->textWidth() - document()->documentMargin() - horizontalScrollBar()->value();
+        const QRectF box(QPointF(left, rect.top()), QPointF(right, rect.bottom()));
+        painter.fillRect(box, codeBackground);
+        painter.setPen(QPen(codeBorder, 1));
+        const qreal l = box.left() + 0.5;
+        const qreal r = box.right() - 0.5;
+        painter.drawLine(QPointF(l, box.top()), QPointF(l, box.bottom()));
+        painter.drawLine(QPointF(r, box.top()), QPointF(r, box.bottom()));
+        if (part == previewCodeHeader) {
+            painter.drawLine(QPointF(l, box.top() + 0.5), QPointF(r, box.top() + 0.5));
+            painter.drawLine(QPointF(l, box.bottom() - 0.5), QPointF(r, box.bottom() - 0.5));
+        } else if (part == previewCodeLast) {
+            painter.drawLine(QPointF(l, box.bottom() - 0.5), QPointF(r, box.bottom() - 0.5));
+        }
+    }
+};
+
+} // namespace
+
 MarkdownPreview::MarkdownPreview(AppStores &stores, QWidget *parent) : QWidget(parent), m_stores(stores)
 {
     setObjectName(QStringLiteral("markdownPreview"));
-    m_text = new QLabel(this);
-    m_text->setWordWrap(true);
-    m_text->setTextFormat(Qt::PlainText);
-    m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 16, 24, 16);
-    layout->addWidget(m_text);
+    auto *view = new PreviewBrowser(this);
+    m_view = view;
+    m_view->setObjectName(QStringLiteral("markdownPreviewText"));
+    m_view->setAccessibleName(QStringLiteral("Preview"));
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setOpenLinks(false);
+    m_view->setOpenExternalLinks(false);
+    m_view->setSearchPaths({});
+    m_view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
+                                    Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_view->document()->setUndoRedoEnabled(false);
+    m_view->document()->setDocumentMargin(4);
+    m_view->document()->setIndentWidth(24);
+    m_objects = new PreviewObjectPainter(m_images, this);
+    QAbstractTextDocumentLayout *layout = m_view->document()->documentLayout();
+    layout->registerHandler(previewIconObject, m_objects);
+    layout->registerHandler(previewImageObject, m_objects);
+    connect(m_view, &QTextBrowser::anchorClicked, this, &MarkdownPreview::activate);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_view);
 }
 
 void MarkdownPreview::setNote(const Note &note)
 {
-    m_text->setText(note.content());
+    const bool sameText =
+        m_hasRendering && m_note && m_note->id() == note.id() && note.content() == m_rendered;
+    m_note = note;
+    if (!sameText)
+        render();
 }
 
 void MarkdownPreview::applyTheme(const ThemeData &theme)
 {
+    if (theme == m_theme && m_hasRendering)
+        return;
     m_theme = theme;
+    m_view->setPalette(theme.palette());
+    auto *view = static_cast<PreviewBrowser *>(m_view);
+    view->quoteBar = theme.primary;
+    view->codeBorder = QColor::fromRgba(theme.dark ? 0xFF262831 : 0xFFE2E4EA);
+    view->codeBackground = QColor::fromRgba(theme.dark ? 0xFF1B1C22 : 0xFFF0F1F5);
+    m_objects->setFrameColor(QColor::fromRgba(theme.dark ? 0xFF262831 : 0xFFE2E4EA));
+    if (m_note)
+        render();
+}
+
+void MarkdownPreview::render()
+{
+    m_renderQueued = false;
+    m_rendered = m_note ? m_note->content() : QString();
+    m_hasRendering = true;
+    QScrollBar *scroll = m_view->verticalScrollBar();
+    const int position = scroll->value();
+    QTextDocument *document = m_view->document();
+    QFont font = this->font();
+    font.setPixelSize(14);
+    document->setDefaultFont(font);
+    const QString markdown =
+        m_rendered.isEmpty() ? QStringLiteral("*No content*") : markdown::processLineBreaks(m_rendered);
+    m_targets = buildPreviewDocument(*document, markdown, m_theme, m_images, m_stores.locale().copyCodeBtn());
+    QTextFrameFormat root = document->rootFrame()->frameFormat();
+    root.setTopMargin(8);
+    root.setBottomMargin(24);
+    document->rootFrame()->setFrameFormat(root);
+    scroll->setValue(position);
+    loadPendingImages();
+}
+
+void MarkdownPreview::scheduleRender()
+{
+    if (m_renderQueued)
+        return;
+    m_renderQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_renderQueued)
+            render();
+    });
+}
+
+void MarkdownPreview::loadPendingImages()
+{
+    for (const QString &path : std::as_const(m_targets.pendingImages)) {
+        if (m_loading.contains(path))
+            continue;
+        m_loading.insert(path);
+        m_stores.context()
+            .executor()
+            .run([path] {
+                QImageReader reader(path);
+                reader.setAutoTransform(true);
+                return reader.read();
+            })
+            .then(this, [this, path](const QImage &image) {
+                m_loading.remove(path);
+                if (image.isNull())
+                    m_images.failed.insert(path);
+                else
+                    m_images.loaded.insert(path, image);
+                scheduleRender();
+                if (m_loading.isEmpty())
+                    Q_EMIT imagesSettled();
+            });
+    }
+}
+
+void MarkdownPreview::activate(const QUrl &anchor)
+{
+    const QStringList parts = anchor.toString().split(u':');
+    if (parts.size() != 3 || parts[0] != previewAnchor::scheme)
+        return;
+    bool ok = false;
+    const int number = parts[2].toInt(&ok);
+    if (!ok)
+        return;
+    if (parts[1] == previewAnchor::task)
+        toggleTask(number);
+    else if (parts[1] == previewAnchor::link)
+        openLink(number);
+    else if (parts[1] == previewAnchor::image)
+        openImage(number);
+    else if (parts[1] == previewAnchor::copy)
+        copyCode(number);
+}
+
+void MarkdownPreview::toggleTask(int number)
+{
+    if (!m_note)
+        return;
+    const QString content = markdown::toggleTaskAtIndex(m_rendered, number);
+    m_stores.notes().updateNoteContent(m_note->id(), content);
+    Q_EMIT contentRewritten(content);
+    // Show the new state at once; the store's newer record then finds it rendered.
+    m_note = m_note->copyWith(NoteChanges{.content = content});
+    render();
+}
+
+void MarkdownPreview::openLink(int number)
+{
+    const QString target = m_targets.links.value(number);
+    if (target.trimmed().isEmpty())
+        return;
+    LinkService::openUrlOrPath(m_stores.context().launcher(), target,
+                               [this](const QString &path) { return confirmRun(path); });
+}
+
+bool MarkdownPreview::confirmRun(const QString &path)
+{
+    if (m_confirmRun)
+        return m_confirmRun(path);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("QuillBay"),
+                    QStringLiteral("Run this program? ") + path, QMessageBox::NoButton, this);
+    QPushButton *run = box.addButton(QStringLiteral("Run"), QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == run;
+}
+
+void MarkdownPreview::openImage(int number)
+{
+    if (number < 0 || number >= m_targets.images.size())
+        return;
+    auto *dialog = new ImageProcessorDialog(m_stores, m_targets.images[number], window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void MarkdownPreview::copyCode(int number)
+{
+    if (number < 0 || number >= m_targets.codes.size())
+        return;
+    QApplication::clipboard()->setText(m_targets.codes[number]);
+    if (auto *bar = window()->findChild<MessageBar *>()) {
+        bar->clear();
+        bar->showMessage(m_stores.locale().codeCopiedToast(), std::chrono::milliseconds(2000));
+    }
 }
 
 } // namespace qb

@@ -1,11 +1,17 @@
 #pragma once
 
 #include "core/model/note.h"
+#include "core/services/link_service.h"
+#include "ui/editor/preview_document.h"
 #include "ui/theme/tessel_theme.h"
 
+#include <QSet>
 #include <QWidget>
 
-class QLabel;
+#include <optional>
+
+class QTextBrowser;
+class QUrl;
 
 namespace qb {
 
@@ -25,15 +31,44 @@ public:
     void setNote(const Note &note);
     void applyTheme(const ThemeData &theme);
 
+    // The rendered text view (selectable, anchors reachable by keyboard).
+    QTextBrowser *textView() const { return m_view; }
+    // What the active elements of the current rendering act on.
+    const PreviewTargets &targets() const { return m_targets; }
+    // Asked before a link runs a program; the default asks "Run this program? path" with
+    // Cancel as the default button.
+    void setRunConfirmation(ConfirmRun confirm) { m_confirmRun = std::move(confirm); }
+
 Q_SIGNALS:
     // The preview rewrote the note's content (a task box was ticked) and sent it to the
     // store; the body field takes the same text so the two stay in step.
     void contentRewritten(const QString &content);
+    // Every pending local image of the current note has been loaded or found unusable.
+    void imagesSettled();
 
 private:
-    [[maybe_unused]] AppStores &m_stores;
+    void render();
+    void scheduleRender();
+    void loadPendingImages();
+    void activate(const QUrl &anchor);
+    void toggleTask(int number);
+    void openLink(int number);
+    void openImage(int number);
+    void copyCode(int number);
+    bool confirmRun(const QString &path);
+
+    AppStores &m_stores;
     ThemeData m_theme;
-    QLabel *m_text = nullptr;
+    QTextBrowser *m_view = nullptr;
+    std::optional<Note> m_note;
+    QString m_rendered; // the content the current rendering shows; tasks act on it
+    bool m_hasRendering = false;
+    bool m_renderQueued = false;
+    PreviewImages m_images;
+    QSet<QString> m_loading;
+    PreviewTargets m_targets;
+    PreviewObjectPainter *m_objects = nullptr;
+    ConfirmRun m_confirmRun;
 };
 
 } // namespace qb

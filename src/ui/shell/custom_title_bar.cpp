@@ -45,7 +45,7 @@ CustomTitleBar::CustomTitleBar(ThemeProvider &theme, LocaleProvider &locale, QWi
     row->setContentsMargins(12, 0, 4, 0);
     row->setSpacing(0);
 
-    m_symbol = icons::label(u"psychology", 16, this);
+    m_symbol = icons::label(u"psychology_outlined", 16, this);
     m_symbol->setObjectName(QStringLiteral("appSymbol"));
     m_symbol->setFixedSize(16, 16);
     row->addWidget(m_symbol);
@@ -68,7 +68,9 @@ CustomTitleBar::CustomTitleBar(ThemeProvider &theme, LocaleProvider &locale, QWi
     badgeFont.setPixelSize(10);
     badgeFont.setBold(true);
     m_badge->setFont(badgeFont);
-    row->addWidget(m_badge);
+    // A small pill centred in the bar, not a tab of the bar's height.
+    m_badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(m_badge, 0, Qt::AlignVCenter);
     row->addStretch(1);
 
     auto makeButton = [this, row](const char *name, const QString &glyph, int size) {
@@ -77,9 +79,9 @@ CustomTitleBar::CustomTitleBar(ThemeProvider &theme, LocaleProvider &locale, QWi
         row->addWidget(button, 0, Qt::AlignVCenter);
         return button;
     };
-    m_zenButton = makeButton("zenButton", QStringLiteral("visibility_off"), 14);
-    m_helpButton = makeButton("helpButton", QStringLiteral("help_outline"), 14);
-    m_settingsButton = makeButton("settingsButton", QStringLiteral("settings"), 14);
+    m_zenButton = makeButton("zenButton", QStringLiteral("visibility_off_outlined"), 14);
+    m_helpButton = makeButton("helpButton", QStringLiteral("help_outline_rounded"), 14);
+    m_settingsButton = makeButton("settingsButton", QStringLiteral("settings_outlined"), 14);
     row->addWidget(fixedSpace(8, this));
     m_separator = new QWidget(this);
     m_separator->setObjectName(QStringLiteral("titleBarSeparator"));
@@ -87,9 +89,9 @@ CustomTitleBar::CustomTitleBar(ThemeProvider &theme, LocaleProvider &locale, QWi
     m_separator->setAutoFillBackground(true);
     row->addWidget(m_separator, 0, Qt::AlignVCenter);
     row->addWidget(fixedSpace(8, this));
-    m_minimizeButton = makeButton("minimizeButton", QStringLiteral("remove"), 14);
-    m_maximizeButton = makeButton("maximizeButton", QStringLiteral("crop_square"), 13);
-    m_closeButton = makeButton("closeButton", QStringLiteral("close"), 14);
+    m_minimizeButton = makeButton("minimizeButton", QStringLiteral("remove_rounded"), 14);
+    m_maximizeButton = makeButton("maximizeButton", QStringLiteral("crop_square_rounded"), 13);
+    m_closeButton = makeButton("closeButton", QStringLiteral("close_rounded"), 14);
     m_closeButton->setColor(QColor::fromRgba(closeRed));
     m_minimizeButton->setToolTipText(QStringLiteral("Minimize"));
     m_closeButton->setToolTipText(QStringLiteral("Close"));
@@ -143,18 +145,20 @@ void CustomTitleBar::refresh()
     m_badge->setText(m_locale.zenModeLabel());
     m_badge->setStyleSheet(
         QStringLiteral("QLabel#zenBadge { color: %1; background: %2; border: 1px solid %3;"
-                       " border-radius: 4px; padding: 2px 6px; }")
+                       " border-radius: 4px; padding: 1px 6px; }")
             .arg(cssColor(accent), cssColor(withAlpha(accent, 0.15)), cssColor(withAlpha(accent, 0.30))));
     m_badgeGap->setVisible(m_focusMode);
     m_badge->setVisible(m_focusMode);
 
-    m_zenButton->setGlyph(m_focusMode ? QStringLiteral("visibility") : QStringLiteral("visibility_off"));
+    m_zenButton->setGlyph(m_focusMode ? QStringLiteral("visibility_rounded")
+                                      : QStringLiteral("visibility_off_outlined"));
     m_zenButton->setToolTipText(m_focusMode ? m_locale.exitZenModeTooltip() : m_locale.zenModeLabel());
     m_zenButton->setColor(m_focusMode ? std::optional<QColor>(accent) : std::nullopt);
     m_helpButton->setToolTipText(m_locale.helpGuideTooltip());
     m_settingsButton->setToolTipText(m_locale.settingsTooltip());
 
-    m_maximizeButton->setGlyph(m_maximized ? QStringLiteral("filter_none") : QStringLiteral("crop_square"));
+    m_maximizeButton->setGlyph(m_maximized ? QStringLiteral("filter_none_rounded")
+                                           : QStringLiteral("crop_square_rounded"));
     m_maximizeButton->setToolTipText(m_maximized ? QStringLiteral("Restore") : QStringLiteral("Maximize"));
 }
 

@@ -3,8 +3,11 @@
 #include "core/state/locale_provider.h"
 #include "core/state/note_provider.h"
 #include "core/state/theme_provider.h"
+#include "ui/components/dialog_backdrop.h"
 #include "ui/components/message_bar.h"
 #include "ui/dialogs/help_guide_dialog.h"
+#include "ui/dialogs/quillbay_command_palette.h"
+#include "ui/dialogs/settings_dialog.h"
 #include "ui/editor/note_editor_panel.h"
 #include "ui/notelist/note_list_panel.h"
 #include "ui/shell/app_stores.h"
@@ -50,14 +53,21 @@ Main3ColumnScreen::Main3ColumnScreen(AppStores &stores, QWidget *parent) : QWidg
     m_sidebarDivider->setObjectName(QStringLiteral("sidebarDivider"));
     m_listDivider = _buildResizeDivider(&Main3ColumnScreen::dragListDivider);
     m_listDivider->setObjectName(QStringLiteral("noteListDivider"));
+    // Made after the columns, the dividers stack above the column edges they overlap.
 
     m_messageBar = new MessageBar(theme, this);
     m_messageBar->setObjectName(QStringLiteral("messageBar"));
+    m_noteList->setMessageBar(m_messageBar);
+    m_editor->setMessageBar(m_messageBar);
 
     m_zenAnimation.setDuration(zenAnimationMs);
     m_zenAnimation.setEasingCurve(QEasingCurve::InOutCubic);
-    connect(&m_zenAnimation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { setZenProgress(value.toReal()); });
+    connect(&m_zenAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        // Setting new start and end values on the stopped animation reports a value too
+        // (its old end time applied to the new end): only a running slide moves columns.
+        if (m_zenAnimation.state() == QAbstractAnimation::Running)
+            setZenProgress(value.toReal());
+    });
 
     applyTheme(m_theme);
     qApp->installEventFilter(this);
@@ -157,6 +167,9 @@ bool Main3ColumnScreen::eventFilter(QObject *watched, QEvent *event)
     auto *target = static_cast<QWidget *>(watched);
     if (target->window() != window() || !isVisible())
         return false;
+    // While a dialog is open over the window, the scrim has the window's keys.
+    if (DialogBackdrop::over(window()))
+        return false;
     auto *keyEvent = static_cast<QKeyEvent *>(event);
     const std::optional<AppIntent> intent = intentForKey(keyEvent->key(), keyEvent->modifiers());
     if (!intent)
@@ -180,6 +193,8 @@ void Main3ColumnScreen::_toggleFocusMode()
     m_zenAnimation.setStartValue(m_zenProgress);
     m_zenAnimation.setEndValue(m_focusMode ? 1.0 : 0.0);
     m_zenAnimation.start();
+    // The dividers leave or come back at once, not when the slide ends.
+    layoutColumns();
 }
 
 void Main3ColumnScreen::setZenProgress(qreal progress)
@@ -195,16 +210,23 @@ void Main3ColumnScreen::setZenProgress(qreal progress)
 
 void Main3ColumnScreen::_showCommandPalette()
 {
+    auto *shown = findChild<QuillBayCommandPalette *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!shown || !shown->isVisible())
+        (new QuillBayCommandPalette(m_stores.notes(), m_stores.theme(), m_stores.locale(), this))->open();
     Q_EMIT commandPaletteRequested();
 }
 
 void Main3ColumnScreen::_showSettingsDialog()
 {
+    auto *shown = findChild<SettingsDialog *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!shown || !shown->isVisible())
+        (new SettingsDialog(m_stores, m_messageBar, this))->open();
     Q_EMIT settingsDialogRequested();
 }
 
 void Main3ColumnScreen::_showCreateFolderDialog()
 {
+    m_sidebar->showCreateFolderDialog();
     Q_EMIT createFolderDialogRequested();
 }
 
@@ -214,7 +236,7 @@ void Main3ColumnScreen::_showHelpGuide()
         return;
     auto *dialog = new HelpGuideDialog(m_stores.theme(), m_stores.locale(), window());
     m_helpGuide = dialog;
-    dialog->open();
+    DialogBackdrop::open(dialog, HelpGuideDialog::cornerRadius);
     Q_EMIT helpGuideOpened(dialog);
 }
 
@@ -225,23 +247,25 @@ void Main3ColumnScreen::layoutColumns()
     m_titleBar->setGeometry(0, 0, width(), top);
 
     const qreal shown = 1.0 - m_zenProgress;
+    // Each divider lies over the boundary with its line on the column's last pixel, so a
+    // boundary shows one line (the divider's) and the strip still gives 5 px to grab.
+    auto placeDivider = [&](ResizeDivider *divider, int boundary) {
+        divider->setGeometry(boundary - 1 - ResizeDivider::thickness / 2, top, ResizeDivider::thickness,
+                             rowHeight);
+    };
     int x = 0;
     const int sidebarShown = qRound(m_sidebarWidth * shown);
     m_sidebarClip->setGeometry(x, top, sidebarShown, rowHeight);
     m_sidebar->setGeometry(0, 0, m_sidebarWidth, rowHeight);
     x += sidebarShown;
-    if (!m_focusMode) {
-        m_sidebarDivider->setGeometry(x, top, ResizeDivider::thickness, rowHeight);
-        x += ResizeDivider::thickness;
-    }
+    if (!m_focusMode)
+        placeDivider(m_sidebarDivider, x);
     const int listShown = qRound(m_listWidth * shown);
     m_listClip->setGeometry(x, top, listShown, rowHeight);
     m_noteList->setGeometry(0, 0, m_listWidth, rowHeight);
     x += listShown;
-    if (!m_focusMode) {
-        m_listDivider->setGeometry(x, top, ResizeDivider::thickness, rowHeight);
-        x += ResizeDivider::thickness;
-    }
+    if (!m_focusMode)
+        placeDivider(m_listDivider, x);
     m_editor->setGeometry(x, top, std::max(0, width() - x), rowHeight);
 }
 

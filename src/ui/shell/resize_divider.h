@@ -5,8 +5,8 @@
 
 namespace qb {
 
-// A 5 px strip between two columns with a 1 px line in its middle. Dragging it reports
-// each horizontal move of the pointer.
+// A 5 px strip over the boundary of two columns with a 1 px line in its middle (the only
+// line drawn at that boundary). Dragging it reports each horizontal move of the pointer.
 class ResizeDivider : public QWidget
 {
     Q_OBJECT

@@ -236,11 +236,7 @@ UnsavedChangesChoice TesselNotesApp::askAboutUnsavedChanges(QWidget *parent, con
 void TesselNotesApp::applyTheme(const ThemeData &theme)
 {
     m_themeData = theme;
-    QApplication::setPalette(theme.palette());
-    QApplication::setFont(theme.bodyMedium.font());
-    const QString styleSheet = theme.toolTipStyleSheet();
-    if (qApp->styleSheet() != styleSheet)
-        qApp->setStyleSheet(styleSheet);
+    TesselTheme::applyToApplication(theme);
 }
 
 void TesselNotesApp::onThemeChanged()

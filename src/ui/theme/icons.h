@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QChar>
 #include <QColor>
-#include <QFont>
 #include <QIcon>
 #include <QRectF>
 #include <QString>
@@ -14,26 +12,24 @@ class QWidget;
 
 namespace qb::icons {
 
-// The icon font's family name, registering the embedded font on first use; empty when it
-// could not be loaded (icons then draw nothing).
-QString family();
+// Icons are the Material Symbols SVGs embedded at build time, addressed by their standard
+// icon-font names with an optional style suffix: "star_outline_rounded", "push_pin" (the
+// filled style), "settings_outlined", "visibility_off_outlined". "_rounded" and "_sharp"
+// are filled like the plain name, "_outlined" is the outline; a name ending in "_outline"
+// or "_border" ("star_outline", "delete_outline") is the outline in any style. They are
+// tinted in one colour and placed on whole device pixels, so thin strokes stay sharp.
 
-// The embedded icon font at a pixel size. Glyphs are addressed by their standard names
-// ("folder_open", "visibility_off", …); the rounded and outlined styles of the icon set
-// are drawn from the one installed font.
-QFont font(int pixelSize);
+// The embedded SVG drawn for a name ("…/rounded/star.svg"); empty when there is none.
+QString resourcePath(QStringView name);
 
-// The glyph for a standard icon name; a null string when the font has no such name. A
-// style suffix ("_rounded", "_outlined", "_sharp") falls back to the base name.
-QString glyph(QStringView name);
-
-// Draws the named glyph centred in rect.
+// Draws the named icon, pixelSize square, centred in rect; an unknown name draws nothing.
 void paint(QPainter &painter, const QRectF &rect, QStringView name, const QColor &color, int pixelSize);
 
-// A centred label showing the named glyph; its colour comes from the label's palette.
+// A label showing the named icon; its colour is the label's foreground (WindowText) colour,
+// so palettes and "color:" style sheets tint it.
 QLabel *label(QStringView name, int pixelSize, QWidget *parent);
 
-// The glyph rendered as an icon (for menus and tool buttons).
+// The icon rendered as an icon (for menus and tool buttons).
 QIcon icon(QStringView name, const QColor &color, int pixelSize);
 
 } // namespace qb::icons

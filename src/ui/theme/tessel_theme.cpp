@@ -1,8 +1,9 @@
 #include "ui/theme/tessel_theme.h"
 
-#include "ui/theme/icons.h"
+#include "ui/theme/focus_ring_style.h"
 
 #include <QFontDatabase>
+#include <QApplication>
 #include <QGuiApplication>
 
 #include <array>
@@ -40,16 +41,45 @@ QFont TextStyle::font() const
 
 QString ThemeData::toolTipStyleSheet() const
 {
-    if (!styledToolTips)
-        return {};
+    // The tooltip label also turns the padding into its margin and frame: 1 px here gives
+    // about 5 px of air around the text.
     return QStringLiteral("QToolTip { background-color: %1; color: %2; border: %3px solid %4; "
-                          "border-radius: %5px; padding: 4px 8px; font-family: \"%6\"; font-size: %7px; }")
+                          "border-radius: %5px; padding: 1px; font-family: \"%6\"; "
+                          "font-size: %7px; }")
         .arg(toolTipBackground.name(), toolTipText.name())
         .arg(borderWidth)
         .arg(toolTipBorder.name())
         .arg(toolTipRadius)
         .arg(TesselTheme::ensureFontsLoaded())
         .arg(toolTipTextSize);
+}
+
+QString ThemeData::styleSheet() const
+{
+    QColor handle = textMuted;
+    handle.setAlphaF(dark ? 0.45 : 0.40);
+    QColor handleHover = textSecondary;
+    handleHover.setAlphaF(0.75);
+    // 10 px of track; the handle is 4 px wide with 3 px of air each side and takes 8 px under
+    // the pointer.
+    const QString scrollBars =
+        QStringLiteral(
+            "QScrollBar:vertical { background: transparent; width: 10px; margin: 0px; border: none; }"
+            "QScrollBar:horizontal { background: transparent; height: 10px; margin: 0px; border: none; }"
+            "QScrollBar::handle:vertical { background: %1; min-height: 28px; margin: 2px 3px;"
+            " border-radius: 2px; }"
+            "QScrollBar::handle:horizontal { background: %1; min-width: 28px; margin: 3px 2px;"
+            " border-radius: 2px; }"
+            "QScrollBar::handle:vertical:hover, QScrollBar::handle:vertical:pressed { background: %2;"
+            " margin: 2px 1px; border-radius: 4px; }"
+            "QScrollBar::handle:horizontal:hover, QScrollBar::handle:horizontal:pressed { background: %2;"
+            " margin: 1px 2px; border-radius: 4px; }"
+            "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none;"
+            " background: none; }"
+            "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"
+            "QAbstractScrollArea::corner { background: transparent; border: none; }")
+            .arg(cssColor(handle), cssColor(handleHover));
+    return toolTipStyleSheet() + scrollBars;
 }
 
 QPalette ThemeData::palette() const
@@ -73,10 +103,8 @@ QPalette ThemeData::palette() const
     palette.setColor(QPalette::Mid, outline);
     palette.setColor(QPalette::Dark, outline);
     palette.setColor(QPalette::Shadow, dark ? QColor(Qt::black) : outline);
-    if (styledToolTips) {
-        palette.setColor(QPalette::ToolTipBase, toolTipBackground);
-        palette.setColor(QPalette::ToolTipText, toolTipText);
-    }
+    palette.setColor(QPalette::ToolTipBase, toolTipBackground);
+    palette.setColor(QPalette::ToolTipText, toolTipText);
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, textMuted);
     return palette;
@@ -103,7 +131,6 @@ ThemeData TesselTheme::getDarkTheme(quint32 accent)
     t.cardBorder = t.outline;
     t.dialogBackground = argb(0xFF15161A);
     t.dialogBorder = argb(0xFF262831);
-    t.styledToolTips = true;
     t.toolTipBackground = argb(0xFF1B1C22);
     t.toolTipBorder = argb(0xFF262831);
     t.toolTipText = argb(0xFFF3F4F6);
@@ -146,7 +173,9 @@ ThemeData TesselTheme::getLightTheme(quint32 accent)
     t.cardBorder = argb(0xFFE2E4EA);
     t.dialogBackground = argb(0xFFFFFFFF);
     t.dialogBorder = argb(0xFFE2E4EA);
-    t.styledToolTips = false;
+    t.toolTipBackground = argb(0xFFFFFFFF);
+    t.toolTipBorder = argb(0xFFE2E4EA);
+    t.toolTipText = argb(0xFF111827);
 
     t.bar = argb(0xFFF0F1F5);
     t.card = argb(0xFFFFFFFF);
@@ -188,10 +217,23 @@ QString TesselTheme::ensureFontsLoaded()
                 family = families.constFirst();
         }
     }
-    (void)icons::family();
     if (family.isEmpty())
         family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     return family;
+}
+
+void TesselTheme::applyToApplication(const ThemeData &theme)
+{
+    if (!qobject_cast<FocusRingStyle *>(QApplication::style()))
+        QApplication::setStyle(new FocusRingStyle);
+    if (QApplication::palette() != theme.palette())
+        QApplication::setPalette(theme.palette());
+    const QFont font = theme.bodyMedium.font();
+    if (QApplication::font() != font)
+        QApplication::setFont(font);
+    const QString styleSheet = theme.styleSheet();
+    if (qApp->styleSheet() != styleSheet)
+        qApp->setStyleSheet(styleSheet);
 }
 
 QString cssColor(const QColor &color)

@@ -53,7 +53,6 @@ struct ThemeData
     int dialogRadius = 10;
     int toolTipRadius = 6;
     int toolTipTextSize = 12;
-    bool styledToolTips = false; // false: the toolkit's default tooltip
 
     // Recurring screen colours.
     QColor bar;        // title bar, sidebar and other bars
@@ -71,8 +70,11 @@ struct ThemeData
     TextStyle bodyMedium; // the default text style
     TextStyle bodySmall;
 
-    // Style sheet for tooltips: the dark theme's own, empty in the light theme (toolkit default).
+    // Style sheet for tooltips, from this theme's colours.
     QString toolTipStyleSheet() const;
+    // The application's style sheet: tooltips and thin rounded scroll bars that widen under
+    // the pointer, everywhere.
+    QString styleSheet() const;
     // The widget palette for this theme (window, base, text, highlight in the accent, …).
     QPalette palette() const;
 
@@ -93,6 +95,11 @@ public:
     // Registers the embedded Inter faces and the icon font once per process; returns the
     // Inter family name (a fallback family when loading failed).
     static QString ensureFontsLoaded();
+
+    // Makes theme the application's look: palette, default font, style sheet, and a style
+    // that draws keyboard focus as a clear ring in the accent colour. Only changes what
+    // differs, so calling it again with the same theme costs nothing.
+    static void applyToApplication(const ThemeData &theme);
 };
 
 // One offered accent colour: an English display name and the colour.

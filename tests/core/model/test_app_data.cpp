@@ -25,6 +25,8 @@ private Q_SLOTS:
     void writesTextAsRapidJsonDoes_data();
     void writesTextAsRapidJsonDoes();
     void roundTripKeepsEveryFieldOrderAndMicrosecond();
+    void whatIsReadIsWrittenSoThatItReadsBackEqual_data();
+    void whatIsReadIsWrittenSoThatItReadsBackEqual();
     void writesInPiecesTheSameText();
     void stopsWritingPiecesWhenTheSinkFails();
     void writesEditsMadeAfterAnEarlierWrite();
@@ -201,7 +203,7 @@ void TestAppData::reads_data()
         << document("") << u"folder.icon"_s << u"folder folder_open"_s;
     QTest::newRow("folder without colorValue reads 0xFF5E6AD2")
         << document("") << u"folder.colorValue"_s << u"4284377810"_s;
-    QTest::newRow("colour 4294967295 is the largest accepted")
+    QTest::newRow("colour 4294967295 reads as written")
         << document("", R"(, "colorValue": 4294967295)") << u"folder.colorValue"_s << u"4294967295"_s;
     QTest::newRow("folder without password has none") << document("") << u"folder.password"_s << u"none"_s;
     QTest::newRow("folder without flags is neither deleted nor protected")
@@ -210,6 +212,40 @@ void TestAppData::reads_data()
         << document(R"(, "orderIndex": -2147483648)") << u"note.orderIndex"_s << u"-2147483648"_s;
     QTest::newRow("orderIndex -0 reads as 0")
         << document(R"(, "orderIndex": -0)") << u"note.orderIndex"_s << u"0"_s;
+    QTest::newRow("a note orderIndex beyond 32 bits is kept")
+        << document(R"(, "orderIndex": 2147483648)") << u"note.orderIndex"_s << u"2147483648"_s;
+    QTest::newRow("a folder orderIndex beyond 32 bits is kept")
+        << document("", R"(, "orderIndex": -9223372036854775808)") << u"folder.orderIndex"_s
+        << u"-9223372036854775808"_s;
+    QTest::newRow("an orderIndex beyond 64 bits is held at the largest position")
+        << document(R"(, "orderIndex": 99999999999999999999999)") << u"note.orderIndex"_s
+        << u"9223372036854775807"_s;
+    QTest::newRow("a negative orderIndex beyond 64 bits is held at the smallest position")
+        << document(R"(, "orderIndex": -9223372036854775809)") << u"note.orderIndex"_s
+        << u"-9223372036854775808"_s;
+    QTest::newRow("a negative colour reads as its 32-bit form")
+        << document("", R"(, "colorValue": -1)") << u"folder.colorValue"_s << u"4294967295"_s;
+    QTest::newRow("a colour written as a signed number keeps its value")
+        << document("", R"(, "colorValue": -10589486)") << u"folder.colorValue"_s << u"4284377810"_s;
+    QTest::newRow("a colour beyond 32 bits keeps its low 32 bits")
+        << document("", R"(, "colorValue": 4294967296)") << u"folder.colorValue"_s << u"0"_s;
+    QTest::newRow("a colour beyond 64 bits keeps its low 32 bits")
+        << document("", R"(, "colorValue": 55340232221128654853)") << u"folder.colorValue"_s << u"5"_s;
+    QTest::newRow("an array in tags reads as its JSON text")
+        << document(R"(, "tags": [["a"], []])") << u"note.tags"_s << u"[\"a\"]|[]"_s;
+    QTest::newRow("an object in tags reads as its JSON text")
+        << document(R"(, "tags": ["x", {}, {"k": [1, 2.50, null, true, "q\"\n\u00e9"], "m": {"n": -0}}])")
+        << u"note.tags"_s << u"x|{}|{\"k\":[1,2.5,null,true,\"q\\\"\\né\"],\"m\":{\"n\":0}}"_s;
+    QTest::newRow("a lone surrogate escape reads as U+FFFD")
+        << document(R"(, "title": "\ud800")") << u"note.title"_s << u"\uFFFD"_s;
+    QTest::newRow("a lone low surrogate escape reads as U+FFFD")
+        << document(R"(, "title": "a\uDC00b")") << u"note.title"_s << u"a\uFFFDb"_s;
+    QTest::newRow("a high surrogate before a pair reads as U+FFFD and the pair")
+        << document(R"(, "title": "\ud800\ud83d\ude00\ud83d")") << u"note.title"_s << u"\uFFFD😀\uFFFD"_s;
+    QTest::newRow("a lone surrogate escape in a tag and in a key reads as U+FFFD")
+        << document(R"(, "tags": ["\udfff", {"\ud800": 1}])") << u"note.tags"_s << u"\uFFFD|{\"\uFFFD\":1}"_s;
+    QTest::newRow("an escaped backslash before u is no surrogate escape")
+        << document(R"(, "title": "\\ud800")") << u"note.title"_s << u"\\ud800"_s;
     QTest::newRow("a duplicate key counts with its last value")
         << document(R"(, "title": "a", "title": "b")") << u"note.title"_s << u"b"_s;
     QTest::newRow("a duplicate key ending in null counts as absent")
@@ -238,16 +274,14 @@ void TestAppData::reads_data()
         << document(R"(, "orderIndex": 1e2)") << rejected << QString();
     QTest::newRow("orderIndex 1.0 rejects the document")
         << document(R"(, "orderIndex": 1.0)") << rejected << QString();
-    QTest::newRow("orderIndex beyond int rejects the document")
-        << document(R"(, "orderIndex": 2147483648)") << rejected << QString();
-    QTest::newRow("a huge orderIndex rejects the document")
-        << document(R"(, "orderIndex": 99999999999999999999999)") << rejected << QString();
     QTest::newRow("orderIndex as text rejects the document")
         << document(R"(, "orderIndex": "1")") << rejected << QString();
-    QTest::newRow("colour 4294967296 rejects the document")
-        << document("", R"(, "colorValue": 4294967296)") << rejected << QString();
-    QTest::newRow("a negative colour rejects the document")
-        << document("", R"(, "colorValue": -1)") << rejected << QString();
+    QTest::newRow("a colour with a fraction rejects the document")
+        << document("", R"(, "colorValue": 4284377810.5)") << rejected << QString();
+    QTest::newRow("an unclosed array in tags rejects the document")
+        << document(R"(, "tags": [[1, {"a": 2}])") << rejected << QString();
+    QTest::newRow("a malformed surrogate escape rejects the document")
+        << document(R"(, "title": "\ud8")") << rejected << QString();
     QTest::newRow("a folder id that is a number rejects the document")
         << QByteArray(R"({"folders": [{"id": 1, "name": "F"}]})") << rejected << QString();
     QTest::newRow("a folder without name rejects the document")
@@ -280,10 +314,6 @@ void TestAppData::reads_data()
         << document("", R"(, "password": 1234)") << rejected << QString();
     QTest::newRow("tags given as text rejects the document")
         << document(R"(, "tags": "a")") << rejected << QString();
-    QTest::newRow("a nested array in tags rejects the document")
-        << document(R"(, "tags": [["a"]])") << rejected << QString();
-    QTest::newRow("an object in tags rejects the document")
-        << document(R"(, "tags": [{}])") << rejected << QString();
     QTest::newRow("a top-level array rejects the document") << QByteArray("[]") << rejected << QString();
     QTest::newRow("a top-level string rejects the document")
         << QByteArray(R"("{}")") << rejected << QString();
@@ -322,8 +352,6 @@ void TestAppData::reads_data()
         << QByteArray(R"({"x": 1e400})") << rejected << QString();
     QTest::newRow("a long fraction with many zeros at the top level rejects the document")
         << QByteArray("0." + QByteArray(520, '0') + "888888888880") << rejected << QString();
-    QTest::newRow("a lone surrogate escape rejects the document")
-        << document(R"(, "title": "\ud800")") << rejected << QString();
 }
 
 void TestAppData::reads()
@@ -468,6 +496,33 @@ AppData largeDocument()
 }
 
 } // namespace
+
+void TestAppData::whatIsReadIsWrittenSoThatItReadsBackEqual_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("a createdAt that its offset moves before year 0") << document(
+        R"(, "createdAt": "0000-01-01T00:30+01:00")", R"(, "createdAt": "0000-01-01 00:00:00.5+00:01")");
+    QTest::newRow("an exportedAt and an updatedAt that their offsets move past year 9999") << QByteArray(
+        R"({"exportedAt": "9999-12-31T23:59:59.999999-00:01", "notes": [{"id": "n", )"
+        R"("folderId": "f", "updatedAt": "9999-12-31T20:00-23:59", "deletedAt": "9999-12-31T23-01"}]})");
+    QTest::newRow("positions beyond 32 bits and a negative colour") << document(
+        R"(, "orderIndex": -4294967296)", R"(, "orderIndex": 99999999999999999999, "colorValue": -2)");
+    QTest::newRow("tags that are objects, arrays and lone surrogates")
+        << document(R"(, "tags": [{"a": ["\ud800", 1e2, {}]}, [[]], "\udc00", 0.1], "title": "\udbff")");
+}
+
+void TestAppData::whatIsReadIsWrittenSoThatItReadsBackEqual()
+{
+    QFETCH(QByteArray, json);
+    const std::optional<AppData> data = AppData::fromJson(json);
+    QVERIFY(data);
+    const QByteArray written = data->toJson();
+    const std::optional<AppData> again = AppData::fromJson(written);
+    QVERIFY2(again, written.constData());
+    compareDocuments(*again, *data);
+    QVERIFY(*again == *data);
+    QCOMPARE(again->toJson(), written);
+}
 
 void TestAppData::writesInPiecesTheSameText()
 {

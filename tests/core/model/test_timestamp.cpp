@@ -58,6 +58,16 @@ private Q_SLOTS:
             << u"1969-12-31T23:59:59.999999Z"_s << u"1969-12-31T23:59:59.999999Z"_s << true;
         QTest::newRow("a far-off year keeps its fields")
             << u"0001-01-01T00:00:00.000001Z"_s << u"0001-01-01T00:00:00.000001Z"_s << true;
+        QTest::newRow("an offset that moves year 0 back writes a signed six-digit year")
+            << u"0000-01-01T00:30+01:00"_s << u"-000001-12-31T23:30:00.000Z"_s << true;
+        QTest::newRow("an offset that moves year 9999 on writes a signed six-digit year")
+            << u"9999-12-31T23:30:00.5-01:00"_s << u"+010000-01-01T00:30:00.500Z"_s << true;
+        QTest::newRow("a signed six-digit year reads as written")
+            << u"-000001-12-31T23:30:00.000Z"_s << u"-000001-12-31T23:30:00.000Z"_s << true;
+        QTest::newRow("a signed six-digit year inside 0 to 9999 is written with four")
+            << u"+002024-05-01"_s << u"2024-05-01T00:00:00.000"_s << false;
+        QTest::newRow("the first day of year 0 keeps its fields")
+            << u"0000-01-01T00:00:00.000"_s << u"0000-01-01T00:00:00.000"_s << false;
     }
 
     void readsAndWrites()
@@ -99,6 +109,10 @@ private Q_SLOTS:
         QTest::newRow("an unknown separator") << u"2024-05-01X10:00"_s;
         QTest::newRow("a trailing T") << u"2024-05-01T"_s;
         QTest::newRow("full-width digits") << u"２０２４-05-01"_s;
+        QTest::newRow("a year of five digits") << u"10000-01-01"_s;
+        QTest::newRow("a signed year of four digits") << u"+2024-05-01"_s;
+        QTest::newRow("a negative year zero") << u"-000000-01-01"_s;
+        QTest::newRow("a year beyond the range that can be written") << u"+999999-01-01T00:00Z"_s;
     }
 
     void rejects()

@@ -2,7 +2,10 @@
 
 #include "component_fixture.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -30,6 +33,10 @@ private Q_SLOTS:
     void clickRunsOnlyWhenReleasedInside_data();
     void clickRunsOnlyWhenReleasedInside();
     void themeSwitchRecolours();
+    void keyboardPressesTheButton_data();
+    void keyboardPressesTheButton();
+    void tabFocusDrawsAccentRing();
+    void screenReadersSeeANamedPushButton();
 
 private:
     // A shown button in its own window, with the pointer away from it.
@@ -195,6 +202,75 @@ void TestTesselIconButton::themeSwitchRecolours()
     QTRY_VERIFY(paints.count > 0);
     QCOMPARE(button->currentFillColor(), QColor::fromRgba(0xFFE5E7EB));
     QCOMPARE(button->currentIconColor(), QColor::fromRgba(0xDD000000));
+}
+
+void TestTesselIconButton::keyboardPressesTheButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Space presses the focused button") << int(Qt::Key_Space);
+    QTest::newRow("Enter presses the focused button") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter presses the focused button") << int(Qt::Key_Enter);
+}
+
+void TestTesselIconButton::keyboardPressesTheButton()
+{
+    QFETCH(int, key);
+    TesselIconButton *button = makeButton();
+    QVERIFY(button);
+    QSignalSpy clicked(button, &TesselIconButton::clicked);
+    m_window->activateWindow();
+    button->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(button->hasFocus());
+    QVERIFY(!button->showsFocusRing()); // no keyboard move yet in this window
+    QTest::keyClick(button, Qt::Key(key));
+    QTRY_COMPARE(clicked.count(), 1);
+}
+
+void TestTesselIconButton::tabFocusDrawsAccentRing()
+{
+    TesselIconButton *button = makeButton();
+    QVERIFY(button);
+    auto *field = new QLineEdit(m_window.get());
+    field->setGeometry(0, 60, 60, 20);
+    field->show();
+    QWidget::setTabOrder(field, button);
+    m_window->activateWindow();
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+
+    // A click does not take the focus; Tab does, and then the ring shows.
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QVERIFY(field->hasFocus());
+    QVERIFY(!button->showsFocusRing());
+    QTest::keyClick(field, Qt::Key_Tab);
+    QTRY_VERIFY(button->hasFocus());
+    QVERIFY(button->showsFocusRing());
+    const QColor accent = QColor::fromRgba(m_theme->accentColor());
+    QCOMPARE(button->focusRingColor(), accent);
+    const QImage shown = button->grab().toImage();
+    QCOMPARE(QColor(shown.pixel(0, shown.height() / 2)), accent);
+    QCOMPARE(QColor(shown.pixel(shown.width() - 1, shown.height() / 2)), accent);
+}
+
+void TestTesselIconButton::screenReadersSeeANamedPushButton()
+{
+    TesselIconButton *button = makeButton();
+    QVERIFY(button);
+    button->setToolTipText(QStringLiteral("Close"));
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::Button);
+    QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Close"));
+    QVERIFY(face->state().focusable);
+    QAccessibleActionInterface *actions = face->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+    button->setAccessibleText(QStringLiteral("Close the window"));
+    QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Close the window"));
+    QSignalSpy clicked(button, &TesselIconButton::clicked);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(clicked.count(), 1);
 }
 
 QTEST_MAIN(TestTesselIconButton)

@@ -2,6 +2,7 @@
 
 #include "core/state/locale_provider.h"
 #include "core/state/theme_provider.h"
+#include "ui/components/dialog_backdrop.h"
 #include "ui/components/tessel_icon_button.h"
 #include "ui/dialogs/help_guide_dialog.h"
 #include "ui/shell/custom_title_bar.h"
@@ -57,6 +58,16 @@ QString shownTabText(const HelpGuideDialog *dialog, int tab)
     return shown;
 }
 
+// The guide open over window, if any.
+HelpGuideDialog *openGuide(const QWidget *window)
+{
+    for (HelpGuideDialog *dialog : window->findChildren<HelpGuideDialog *>()) {
+        if (dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
 QString plainText(const QLabel *label)
 {
     return QTextDocumentFragment::fromHtml(label->text()).toPlainText();
@@ -76,6 +87,8 @@ private Q_SLOTS:
     void closesWithoutChangingAnything_data();
     void closesWithoutChangingAnything();
     void clickInsideThePanelKeepsItOpen();
+    void dimsTheWindowFromInside();
+    void tabShowsAFocusRingInReadingOrder();
     void textsFollowTheLanguageWhileOpen();
     void coloursFollowTheThemeWhileOpen();
 
@@ -98,11 +111,12 @@ void TestHelpGuideDialog::initTestCase()
 void TestHelpGuideDialog::cleanup()
 {
     m_app->root.stores().locale().setLanguage(AppLanguage::en);
-    while (QWidget *modal = QApplication::activeModalWidget()) {
-        QPointer<QWidget> closing = modal;
-        modal->close();
+    while (HelpGuideDialog *dialog = openGuide(m_app->window())) {
+        QPointer<QWidget> closing = dialog;
+        dialog->close();
         QTRY_VERIFY(closing.isNull());
     }
+    QTRY_VERIFY(!DialogBackdrop::over(m_app->window()));
 }
 
 HelpGuideDialog *TestHelpGuideDialog::open(Entry entry)
@@ -120,10 +134,10 @@ HelpGuideDialog *TestHelpGuideDialog::open(Entry entry)
         break;
     }
     }
-    (void)QTest::qWaitFor([] { return qobject_cast<HelpGuideDialog *>(QApplication::activeModalWidget()); });
-    auto *dialog = qobject_cast<HelpGuideDialog *>(QApplication::activeModalWidget());
+    (void)QTest::qWaitFor([this] { return openGuide(m_app->window()) != nullptr; });
+    HelpGuideDialog *dialog = openGuide(m_app->window());
     if (dialog)
-        (void)QTest::qWaitForWindowExposed(dialog);
+        (void)QTest::qWaitForWindowActive(dialog);
     return dialog;
 }
 
@@ -191,13 +205,17 @@ void TestHelpGuideDialog::closesWithoutChangingAnything()
     case CloseBy::escape:
         QTest::keyClick(handle, Qt::Key_Escape);
         break;
-    case CloseBy::clickOutside:
-        QTest::mouseClick(handle, Qt::LeftButton, {}, dialog->panel()->geometry().topLeft() - QPoint(20, 20));
+    case CloseBy::clickOutside: {
+        // Right on the zen button: the click closes the guide and reaches nothing below.
+        auto *zen = m_app->find<TesselIconButton>(QStringLiteral("zenButton"));
+        QVERIFY(zen);
+        QTest::mouseClick(m_app->handle(), Qt::LeftButton, {}, centreIn(zen, m_app->window()));
         break;
+    }
     }
 
     QTRY_VERIFY(guard.isNull());
-    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QTRY_VERIFY(!DialogBackdrop::over(m_app->window()));
     QCOMPARE(m_app->notes().allNotes(), notesBefore);
     QCOMPARE(m_app->screen()->isFocusMode(), zenBefore);
 }
@@ -212,6 +230,83 @@ void TestHelpGuideDialog::clickInsideThePanelKeepsItOpen()
     QCoreApplication::processEvents();
     QVERIFY(guard);
     QVERIFY(dialog->isVisible());
+}
+
+void TestHelpGuideDialog::dimsTheWindowFromInside()
+{
+    HelpGuideDialog *dialog = open(Entry::f1);
+    QVERIFY(dialog);
+    DialogBackdrop *scrim = DialogBackdrop::over(m_app->window());
+    QVERIFY(scrim);
+    // A child widget of the main window, not a window of its own, covering all of it.
+    QVERIFY(!scrim->isWindow());
+    QCOMPARE(scrim->window(), m_app->window());
+    QCOMPARE(scrim->geometry(), m_app->window()->rect());
+    QCOMPARE(scrim->dialog(), dialog);
+    // The guide is centred over the window.
+    const QPoint windowCentre = m_app->window()->mapToGlobal(m_app->window()->rect().center());
+    QVERIFY((dialog->frameGeometry().center() - windowCentre).manhattanLength() <= 2);
+
+    // The window's pixels are dimmed, not replaced: the title bar still shows through.
+    const QImage dimmed = m_app->window()->grab().toImage();
+    const QColor bar = dimmed.pixelColor(m_app->window()->width() / 2, 2);
+    QVERIFY(bar != QColor(Qt::black));
+    QVERIFY(bar.lightness() < QColor::fromRgba(0xFF15161A).lightness());
+
+    // Keys meant for the window do nothing while the guide is open.
+    const bool zen = m_app->screen()->isFocusMode();
+    QTest::keyClick(m_app->handle(), Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(m_app->screen()->isFocusMode(), zen);
+}
+
+namespace {
+
+int countColour(const QImage &image, const QColor &colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+void TestHelpGuideDialog::tabShowsAFocusRingInReadingOrder()
+{
+    HelpGuideDialog *dialog = open(Entry::f1);
+    QVERIFY(dialog);
+    auto *cross = dialog->findChild<TesselIconButton *>(QStringLiteral("helpGuideCloseCross"));
+    QTabBar *tabBar = dialog->tabs()->tabBar();
+    auto *closeButton = dialog->findChild<QPushButton *>(QStringLiteral("helpGuideCloseButton"));
+    const QColor accent = QColor::fromRgba(m_app->root.stores().theme().accentColor());
+    const int tabAccentBefore = countColour(tabBar->grab().toImage(), accent);
+    const QColor closeBorderBefore = closeButton->grab().toImage().pixelColor(1, closeButton->height() / 2);
+
+    // Tab walks the header's cross, the tab bar, then the Close button at the bottom.
+    QList<QWidget *> order;
+    if (QApplication::focusWidget() == cross)
+        order << cross; // the guide opened with the focus on its first control
+    for (int i = 0; i < 8 && !order.contains(closeButton); ++i) {
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        if (focused && !order.contains(focused) &&
+            (focused == cross || focused == tabBar || focused == closeButton))
+            order << focused;
+        if (focused == cross)
+            QVERIFY(cross->showsFocusRing());
+        if (focused == tabBar) {
+            // The ring adds at least the two sides of the current tab in the accent colour.
+            const int accentNow = countColour(tabBar->grab().toImage(), accent);
+            QVERIFY2(accentNow >= tabAccentBefore + tabBar->tabRect(0).height(),
+                     qPrintable(QStringLiteral("%1 -> %2").arg(tabAccentBefore).arg(accentNow)));
+        }
+    }
+    QCOMPARE(order, (QList<QWidget *>{cross, tabBar, closeButton}));
+    QVERIFY(closeButton->hasFocus());
+    const QColor ring = closeButton->grab().toImage().pixelColor(1, closeButton->height() / 2);
+    QVERIFY(ring != closeBorderBefore);
+    QCOMPARE(ring, QColor::fromRgba(0xFFF3F4F6));
 }
 
 void TestHelpGuideDialog::textsFollowTheLanguageWhileOpen()

@@ -84,19 +84,24 @@ void TestCustomTitleBar::zenModeShowsBadgeAndOpenEye()
     TesselIconButton *zen = button("zenButton");
     const QColor accent = QColor::fromRgba(m_app->root.stores().theme().accentColor());
     QVERIFY(!badge->isVisible());
-    QCOMPARE(zen->glyph(), QStringLiteral("visibility_off"));
+    QCOMPARE(zen->glyph(), QStringLiteral("visibility_off_outlined"));
     QCOMPARE(zen->color(), std::nullopt);
     QCOMPARE(button("closeButton")->color(), QColor::fromRgba(0xFFFF5252));
 
     QTest::keyClick(m_app->handle(), Qt::Key_B, Qt::ControlModifier);
     QVERIFY(badge->isVisible());
-    QCOMPARE(zen->glyph(), QStringLiteral("visibility"));
+    QCOMPARE(zen->glyph(), QStringLiteral("visibility_rounded"));
     QCOMPARE(zen->color(), accent);
+    // A small pill centred in the 32 px bar, not a tab of the bar's height.
+    QVERIFY2(badge->height() <= 20, qPrintable(QString::number(badge->height())));
+    const int above = badge->y();
+    const int below = badge->parentWidget()->height() - badge->geometry().bottom() - 1;
+    QVERIFY(std::abs(above - below) <= 1);
 
     QTest::mouseClick(m_app->handle(), Qt::LeftButton, {}, centreOf(zen));
     QVERIFY(!m_app->screen()->isFocusMode());
     QVERIFY(!badge->isVisible());
-    QCOMPARE(zen->glyph(), QStringLiteral("visibility_off"));
+    QCOMPARE(zen->glyph(), QStringLiteral("visibility_off_outlined"));
 }
 
 void TestCustomTitleBar::maximiseButtonFollowsTheWindow_data()
@@ -111,14 +116,14 @@ void TestCustomTitleBar::maximiseButtonFollowsTheWindow()
     QFETCH(bool, byButton);
     MainWindow *window = m_app->window();
     TesselIconButton *maximize = button("maximizeButton");
-    QCOMPARE(maximize->glyph(), QStringLiteral("crop_square"));
+    QCOMPARE(maximize->glyph(), QStringLiteral("crop_square_rounded"));
 
     if (byButton)
         QTest::mouseClick(m_app->handle(), Qt::LeftButton, {}, centreOf(maximize));
     else
         window->showMaximized();
     QTRY_VERIFY(window->isMaximized());
-    QTRY_COMPARE(maximize->glyph(), QStringLiteral("filter_none"));
+    QTRY_COMPARE(maximize->glyph(), QStringLiteral("filter_none_rounded"));
     QCOMPARE(maximize->toolTip(), QStringLiteral("Restore"));
 
     if (byButton)
@@ -126,7 +131,7 @@ void TestCustomTitleBar::maximiseButtonFollowsTheWindow()
     else
         window->showNormal();
     QTRY_VERIFY(!window->isMaximized());
-    QTRY_COMPARE(maximize->glyph(), QStringLiteral("crop_square"));
+    QTRY_COMPARE(maximize->glyph(), QStringLiteral("crop_square_rounded"));
     QCOMPARE(maximize->toolTip(), QStringLiteral("Maximize"));
 }
 

@@ -8,6 +8,7 @@
 #include "ui/sidebar/folder_sidebar.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void dividerDragIsClamped_data();
     void dividerDragIsClamped();
     void zenModeCollapsesSideColumnsAndRestoresWidths();
+    void zenSlidesEveryTime();
+    void eachBoundaryShowsOneLine();
 
 private:
     Observation observe(const QString &noteId);
@@ -71,6 +74,9 @@ void TestMain3ColumnScreen::cleanup()
         modal->close();
         QCoreApplication::processEvents();
     }
+    for (HelpGuideDialog *guide : m_app->window()->findChildren<HelpGuideDialog *>())
+        guide->close();
+    QTRY_VERIFY(m_app->window()->findChildren<HelpGuideDialog *>().isEmpty());
     if (m_app->screen()->isFocusMode())
         m_app->screen()->trigger(AppIntent::toggleFocusMode);
     QTRY_COMPARE(m_app->find<QWidget>(QStringLiteral("sidebarColumn"))->width(),
@@ -195,7 +201,7 @@ void TestMain3ColumnScreen::keyboardMap()
     if (settings.size() == 1)
         seen << QStringLiteral("settings");
     if (help.size() == 1) {
-        QTRY_VERIFY(qobject_cast<HelpGuideDialog *>(QApplication::activeModalWidget()));
+        QTRY_VERIFY(qobject_cast<HelpGuideDialog *>(QApplication::activeWindow()));
         seen << QStringLiteral("help");
     }
     seen.removeDuplicates();
@@ -303,6 +309,114 @@ void TestMain3ColumnScreen::zenModeCollapsesSideColumnsAndRestoresWidths()
     QCOMPARE(screen->sidebarWidth(), sidebarWidth);
     QCOMPARE(screen->listWidth(), listWidth);
     QVERIFY(screen->editor()->hasFocus());
+}
+
+namespace {
+
+// The widths a column takes, one entry per resize.
+class WidthRecorder : public QObject
+{
+public:
+    explicit WidthRecorder(QWidget *column) : m_column(column) { column->installEventFilter(this); }
+    // The widths seen, ending with the current one (a hidden column gets no resize event).
+    QList<int> widths() const
+    {
+        QList<int> all = m_widths;
+        if (all.isEmpty() || all.last() != m_column->width())
+            all << m_column->width();
+        return all;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_column && event->type() == QEvent::Resize)
+            m_widths << m_column->width();
+        return false;
+    }
+
+private:
+    QWidget *m_column;
+    QList<int> m_widths;
+};
+
+// Every step moves the same way, at least three frames lie strictly between the ends, and
+// the last one is the end.
+bool slides(const QList<int> &widths, int from, int to)
+{
+    if (widths.isEmpty() || widths.last() != to)
+        return false;
+    int between = 0;
+    int previous = from;
+    for (int width : widths) {
+        if (to > from ? width < previous : width > previous)
+            return false;
+        if (width != from && width != to)
+            ++between;
+        previous = width;
+    }
+    return between >= 3;
+}
+
+} // namespace
+
+void TestMain3ColumnScreen::zenSlidesEveryTime()
+{
+    Main3ColumnScreen *screen = m_app->screen();
+    auto *sidebarColumn = m_app->find<QWidget>(QStringLiteral("sidebarColumn"));
+    auto *listColumn = m_app->find<QWidget>(QStringLiteral("noteListColumn"));
+    auto *sidebarDivider = m_app->find<ResizeDivider>(QStringLiteral("sidebarDivider"));
+    const int sidebarWidth = screen->sidebarWidth();
+    const int listWidth = screen->listWidth();
+
+    // Twice on and off: the second use of a run must slide like the first.
+    for (int round = 0; round < 2; ++round) {
+        WidthRecorder hiding(sidebarColumn);
+        WidthRecorder hidingList(listColumn);
+        screen->trigger(AppIntent::toggleFocusMode);
+        QVERIFY(!sidebarDivider->isVisible());
+        QCOMPARE(sidebarColumn->width(), sidebarWidth); // nothing jumped before the slide
+        QTRY_COMPARE(sidebarColumn->width(), 0);
+        QTRY_COMPARE(listColumn->width(), 0);
+        QVERIFY2(slides(hiding.widths(), sidebarWidth, 0), qPrintable(QDebug::toString(hiding.widths())));
+        QVERIFY(slides(hidingList.widths(), listWidth, 0));
+
+        WidthRecorder showing(sidebarColumn);
+        WidthRecorder showingList(listColumn);
+        screen->trigger(AppIntent::toggleFocusMode);
+        // The dividers are back at once, at the edge of the still collapsed column.
+        QVERIFY(sidebarDivider->isVisible());
+        QVERIFY(sidebarColumn->width() < sidebarWidth / 2);
+        QCOMPARE(sidebarDivider->geometry().center().x(), sidebarColumn->geometry().right());
+        QTRY_COMPARE(sidebarColumn->width(), sidebarWidth);
+        QTRY_COMPARE(listColumn->width(), listWidth);
+        QVERIFY2(slides(showing.widths(), 0, sidebarWidth), qPrintable(QDebug::toString(showing.widths())));
+        QVERIFY(slides(showingList.widths(), 0, listWidth));
+    }
+}
+
+void TestMain3ColumnScreen::eachBoundaryShowsOneLine()
+{
+    Main3ColumnScreen *screen = m_app->screen();
+    const QColor line = QColor::fromRgba(0xFF262831);
+    QVERIFY(m_app->root.stores().theme().isDark());
+    const QImage shown = screen->grab().toImage();
+    const int y = screen->height() - 40;
+    for (const char *name : {"sidebarColumn", "noteListColumn"}) {
+        auto *column = m_app->find<QWidget>(QString::fromLatin1(name));
+        const int boundary = column->geometry().right();
+        int lines = 0;
+        for (int x = boundary - 8; x <= boundary + 8; ++x)
+            lines += shown.pixelColor(x, y) == line ? 1 : 0;
+        QCOMPARE(lines, 1);
+        QCOMPARE(shown.pixelColor(boundary, y), line);
+    }
+    // The strips keep their 5 px to grab, centred on the line.
+    for (const char *name : {"sidebarDivider", "noteListDivider"}) {
+        auto *divider = m_app->find<ResizeDivider>(QString::fromLatin1(name));
+        QCOMPARE(divider->width(), ResizeDivider::thickness);
+        QCOMPARE(shown.pixelColor(divider->geometry().center().x(), y), line);
+    }
 }
 
 QTEST_MAIN(TestMain3ColumnScreen)

@@ -1,11 +1,14 @@
 #include "ui/theme/tessel_theme.h"
 
+#include <QApplication>
 #include <QFontInfo>
+#include <QToolTip>
 #include <QTest>
 
 Q_DECLARE_METATYPE(qb::TextStyle)
 
 using namespace qb;
+using namespace Qt::StringLiterals;
 
 class TestTesselTheme : public QObject
 {
@@ -17,7 +20,11 @@ private Q_SLOTS:
     void themeColours_data();
     void themeColours();
     void sameAccentGivesTheSameTheme();
-    void onlyTheDarkThemeStylesToolTips();
+    void bothThemesStyleToolTips_data();
+    void bothThemesStyleToolTips();
+    void scrollBarsAreStyledOnce();
+    void toolTipsAreCompactCards_data();
+    void toolTipsAreCompactCards();
     void twelveAccentOptionsInOrder();
     void textIsSetInInter_data();
     void textIsSetInInter();
@@ -89,14 +96,70 @@ void TestTesselTheme::sameAccentGivesTheSameTheme()
     QCOMPARE(dark.dividerThickness, 1);
 }
 
-void TestTesselTheme::onlyTheDarkThemeStylesToolTips()
+void TestTesselTheme::bothThemesStyleToolTips_data()
 {
-    QVERIFY(TesselTheme::getLightTheme(0xFF5E6AD2).toolTipStyleSheet().isEmpty());
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QStringList>("parts");
+    QTest::newRow("dark tooltips are dark cards")
+        << true << QStringList{u"background-color: #1b1c22"_s, u"color: #f3f4f6"_s, u"1px solid #262831"_s};
+    QTest::newRow("light tooltips are white cards, not the toolkit's yellow")
+        << false << QStringList{u"background-color: #ffffff"_s, u"color: #111827"_s, u"1px solid #e2e4ea"_s};
+}
 
-    const QString dark = TesselTheme::getDarkTheme(0xFF5E6AD2).toolTipStyleSheet();
-    for (const auto *part : {"QToolTip", "background-color: #1b1c22", "color: #f3f4f6", "1px solid #262831",
-                             "border-radius: 6px", "font-size: 12px"})
-        QVERIFY2(dark.contains(QLatin1String(part)), part);
+void TestTesselTheme::bothThemesStyleToolTips()
+{
+    QFETCH(bool, dark);
+    QFETCH(QStringList, parts);
+    const ThemeData theme = TesselTheme::forMode(dark, 0xFF5E6AD2);
+    const QString sheet = theme.toolTipStyleSheet();
+    parts << u"QToolTip"_s << u"border-radius: 6px"_s << u"font-size: 12px"_s << u"padding: 1px"_s;
+    for (const QString &part : std::as_const(parts))
+        QVERIFY2(sheet.contains(part), qPrintable(part));
+    QVERIFY(theme.styleSheet().startsWith(sheet));
+    QCOMPARE(theme.palette().color(QPalette::ToolTipBase), theme.toolTipBackground);
+}
+
+void TestTesselTheme::scrollBarsAreStyledOnce()
+{
+    for (bool dark : {true, false}) {
+        const QString sheet = TesselTheme::forMode(dark, 0xFF5E6AD2).styleSheet();
+        QCOMPARE(sheet.count(u"QScrollBar:vertical {"_s), 1);
+        QVERIFY(sheet.contains(u"QScrollBar::handle:vertical:hover"_s));
+        QVERIFY(sheet.contains(u"QScrollBar::add-line"_s));
+    }
+}
+
+void TestTesselTheme::toolTipsAreCompactCards_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("dark theme") << true;
+    QTest::newRow("light theme") << false;
+}
+
+void TestTesselTheme::toolTipsAreCompactCards()
+{
+    QFETCH(bool, dark);
+    const ThemeData theme = TesselTheme::forMode(dark, 0xFF5E6AD2);
+    TesselTheme::applyToApplication(theme);
+    QWidget anchor;
+    anchor.resize(100, 40);
+    anchor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&anchor));
+    QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
+    QToolTip::showText(anchor.mapToGlobal(QPoint(10, 10)), u"Help & Guide"_s, &anchor);
+    QWidget *tip = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            tip = widget;
+    }
+    QVERIFY(tip);
+    // 12 px text with a few pixels of padding, not a 41 px slab (the padding used to count
+    // three times: as padding, as the label's margin and as its frame).
+    QVERIFY2(tip->height() <= 26, qPrintable(QString::number(tip->height())));
+    const QImage shown = tip->grab().toImage();
+    QCOMPARE(shown.pixelColor(shown.width() / 2, 2), theme.toolTipBackground);
+    QToolTip::hideText();
+    qApp->setStyleSheet(QString());
 }
 
 void TestTesselTheme::twelveAccentOptionsInOrder()

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "ui/theme/tessel_theme.h"
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTextCharFormat>
+#include <QTextObjectInterface>
+
+class QTextDocument;
+
+namespace qb {
+
+// Anchors of the preview's active elements: "qb:task:N", "qb:link:N", "qb:image:N",
+// "qb:copy:N", numbered per kind in document order.
+namespace previewAnchor {
+inline constexpr QStringView scheme = u"qb";
+inline constexpr QStringView task = u"task";
+inline constexpr QStringView link = u"link";
+inline constexpr QStringView image = u"image";
+inline constexpr QStringView copy = u"copy";
+} // namespace previewAnchor
+
+// Block property: how many block quotes hold the block (bounded), for the quote bars.
+inline constexpr int previewQuoteDepthProperty = 0x100000 + 100; // QTextFormat::UserProperty + 100
+
+// Block properties of code blocks, whose boxes the preview paints behind the text: the
+// part a block plays in its box, and the right tab stop of a header's copy button.
+inline constexpr int previewCodePartProperty = 0x100000 + 101;
+enum PreviewCodePart
+{
+    previewCodeHeader = 1,
+    previewCodeLine,
+    previewCodeLast,
+};
+
+// Objects drawn inside the preview's text: task boxes and icons, and loaded images.
+enum PreviewObjectType
+{
+    previewIconObject = 0x1000 + 1, // QTextFormat::UserObject + 1
+    previewImageObject,
+};
+
+// Images the preview knows: decoded ones by path, and the paths that cannot be shown.
+struct PreviewImages
+{
+    QHash<QString, QImage> loaded;
+    QSet<QString> failed;
+};
+
+// What the active elements of one rendering act on, by their number.
+struct PreviewTargets
+{
+    QStringList links;         // link targets as written in the note
+    QStringList images;        // resolved image paths
+    QStringList codes;         // each code block's text, ending in a line feed
+    int tasks = 0;             // boxes drawn, numbered 0 … tasks - 1
+    QStringList pendingImages; // local images not yet known to PreviewImages
+};
+
+// Fills document with the rendered Markdown of content (already through
+// processLineBreaks, or the "*No content*" text). Raw HTML shows as its text; web images
+// and images not yet loaded show their placeholder, nothing is fetched.
+// copyCodeText labels the code blocks' copy buttons.
+PreviewTargets buildPreviewDocument(QTextDocument &document, const QString &markdown, const ThemeData &theme,
+                                    const PreviewImages &images, const QString &copyCodeText);
+
+// A character format drawing the named icon (icons::paint) as one inline object.
+QTextCharFormat previewIconFormat(const QString &iconName, const QColor &color, int size);
+
+// The image path a preview shows for an image address: a file URI as a local path,
+// anything else as written.
+QString previewImagePath(const QString &url);
+
+// Draws the preview's inline objects; registered on each preview document's layout.
+class PreviewObjectPainter : public QObject, public QTextObjectInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+
+public:
+    PreviewObjectPainter(const PreviewImages &images, QObject *parent);
+
+    QSizeF intrinsicSize(QTextDocument *document, int position, const QTextFormat &format) override;
+    void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *document, int position,
+                    const QTextFormat &format) override;
+
+    // Border colour of image frames.
+    void setFrameColor(const QColor &color) { m_frameColor = color; }
+
+private:
+    const PreviewImages &m_images;
+    QColor m_frameColor;
+};
+
+} // namespace qb

@@ -1,0 +1,103 @@
+#include "ui/sidebar/sidebar_nav_item.h"
+
+#include "ui/theme/icons.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace qb {
+
+namespace {
+
+constexpr QRgb redAccent = 0xFFFF5252;
+
+} // namespace
+
+SidebarNavItem::SidebarNavItem(NoteProvider &notes, const QString &glyph, const QString &viewId,
+                               bool destructive, QWidget *parent)
+    : SidebarRow(notes, parent), m_glyph(glyph), m_viewId(viewId), m_destructive(destructive)
+{
+    setObjectName(QStringLiteral("navItem_%1").arg(viewId));
+}
+
+QColor SidebarNavItem::highlightColor() const
+{
+    return m_destructive ? QColor::fromRgba(redAccent) : m_accent;
+}
+
+void SidebarNavItem::setData(int count, bool selected, const QString &label, quint32 accent)
+{
+    const QColor accentColor = QColor::fromRgba(accent);
+    if (count == m_count && selected == m_selected && label == m_label && accentColor == m_accent)
+        return;
+    m_count = count;
+    m_selected = selected;
+    m_label = label;
+    m_accent = accentColor;
+    setAccessibleName(QStringLiteral("%1, %2 notes").arg(label).arg(count));
+    stateChanged();
+    update();
+}
+
+bool SidebarNavItem::acceptsNote(const Note &note) const
+{
+    return m_accepts && m_accepts(note);
+}
+
+void SidebarNavItem::dropNote(const Note &note)
+{
+    if (m_onDrop)
+        m_onDrop(note);
+}
+
+void SidebarNavItem::stateChanged()
+{
+    const ThemeData &t = theme();
+    if (isDragOver())
+        setFrameTarget(withOpacity(highlightColor(), 0.20), highlightColor());
+    else if (m_selected)
+        setFrameTarget(QColor::fromRgba(t.dark ? 0xFF262831 : 0xFFE2E4EA), QColor());
+    else
+        setFrameTarget(QColor(), QColor());
+}
+
+void SidebarNavItem::paintEvent(QPaintEvent *)
+{
+    const ThemeData &t = theme();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintFrame(painter);
+    if (m_selected)
+        paintMarker(painter, m_accent);
+
+    const bool active = m_selected || isDragOver();
+    const QColor idle = QColor::fromRgba(t.dark ? 0xFF9CA3AF : 0xFF4B5563);
+    const QColor iconColor = active ? highlightColor() : idle;
+    icons::paint(painter, QRectF(12, 0, 18, height()), m_glyph, iconColor, 18);
+
+    const QColor badgeBackground =
+        m_selected ? withOpacity(m_accent, 0.15)
+                   : (t.dark ? withOpacity(Qt::white, 0.05) : withOpacity(Qt::black, 0.04));
+    const QColor badgeText = m_selected ? m_accent : QColor::fromRgba(t.dark ? 0xFF8E96A4 : 0xFF5A6270);
+    const int badgeLeft = paintBadge(painter, width() - 8, m_count, badgeBackground, badgeText, m_selected);
+
+    QFont font = t.bodyMedium.font();
+    font.setWeight(active ? QFont::DemiBold : QFont::Normal);
+    painter.setFont(font);
+    painter.setPen(m_selected ? (t.dark ? QColor(Qt::white) : QColor::fromRgba(0xFF111827)) : idle);
+    const QRect textRect(40, 0, std::max(0, badgeLeft - 8 - 40), height());
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                     painter.fontMetrics().elidedText(m_label, Qt::ElideRight, textRect.width()));
+    paintFocus(painter);
+}
+
+void SidebarNavItem::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        Q_EMIT activated();
+        return;
+    }
+    SidebarRow::mouseReleaseEvent(event);
+}
+
+} // namespace qb

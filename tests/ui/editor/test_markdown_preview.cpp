@@ -1,0 +1,271 @@
+#include "preview_fixture.h"
+
+#include "core/services/link_service.h"
+#include "ui/dialogs/image_processor_dialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTextDocument>
+
+using namespace qb;
+
+class TestMarkdownPreview : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rendersText_data();
+    void rendersText();
+    void emptyNoteShowsItalicNoContent();
+    void tickingABoxRewritesTheStore_data();
+    void tickingABoxRewritesTheStore();
+    void copyCodeCopiesTheBlock();
+    void imageClickOpensTheViewer_data();
+    void imageClickOpensTheViewer();
+    void linkClickReachesTheLauncher();
+    void programLinkAsksFirst();
+    void hostileMarkdownStaysBoundedAndLocal();
+};
+
+void TestMarkdownPreview::rendersText_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("single line feeds show as line breaks")
+        << QStringLiteral("line one\nline two") << QStringLiteral("line one\nline two");
+    QTest::newRow("a #tag line runs on into the next")
+        << QStringLiteral("#tag\nnext") << QStringLiteral("#tag next");
+    QTest::newRow("script shows as its text")
+        << QStringLiteral("a <script>alert(1)</script> b") << QStringLiteral("a <script>alert(1)</script> b");
+    QTest::newRow("code block shows its label, button and lines")
+        << QStringLiteral("```js\nlet a;\n```") << QStringLiteral("JS\t Copy Code\n\nlet a;");
+    QTest::newRow("bare web address becomes a link")
+        << QStringLiteral("see https://example.com now") << QStringLiteral("see https://example.com now");
+}
+
+void TestMarkdownPreview::rendersText()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, shown);
+    test::PreviewFixture fixture;
+    QVERIFY(fixture.show(content));
+    QString text = fixture.view()->document()->toPlainText();
+    text.remove(QChar::ObjectReplacementCharacter);
+    QCOMPARE(text.trimmed(), shown.trimmed());
+}
+
+void TestMarkdownPreview::emptyNoteShowsItalicNoContent()
+{
+    test::PreviewFixture fixture;
+    QVERIFY(fixture.show(QString()));
+    const QTextBlock block = fixture.view()->document()->begin();
+    QCOMPARE(block.text(), QStringLiteral("No content"));
+    QVERIFY(block.begin().fragment().charFormat().fontItalic());
+}
+
+void TestMarkdownPreview::tickingABoxRewritesTheStore_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("box");
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("tickedAfter");
+
+    const QString fenced = QStringLiteral("- [ ] a\n```\n- [ ] b\n```\n  * [x] c");
+    QTest::newRow("second box unticks the line after the fence, by mouse")
+        << fenced << 1 << false << QStringLiteral("- [ ] a\n```\n- [ ] b\n```\n  * [ ] c") << false;
+    QTest::newRow("first box ticks, by keyboard")
+        << fenced << 0 << true << QStringLiteral("- [x] a\n```\n- [ ] b\n```\n  * [x] c") << true;
+    QTest::newRow("capital X unticks") << QStringLiteral("intro\n\n- [X] done") << 0 << false
+                                       << QStringLiteral("intro\n\n- [ ] done") << false;
+}
+
+void TestMarkdownPreview::tickingABoxRewritesTheStore()
+{
+    QFETCH(QString, content);
+    QFETCH(int, box);
+    QFETCH(bool, byKeyboard);
+    QFETCH(QString, expected);
+    QFETCH(bool, tickedAfter);
+    test::PreviewFixture fixture;
+    QVERIFY(fixture.show(content));
+    QSignalSpy rewritten(fixture.preview, &MarkdownPreview::contentRewritten);
+    const QString href = QStringLiteral("qb:task:") + QString::number(box);
+    if (byKeyboard) {
+        fixture.view()->setFocus();
+        QTRY_VERIFY(fixture.view()->hasFocus());
+        QTest::keyClick(fixture.view(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(fixture.view(), Qt::Key_Tab);
+        for (int i = 0; i < box; ++i)
+            QTest::keyClick(fixture.view(), Qt::Key_Tab);
+        QTest::keyClick(fixture.view(), Qt::Key_Return);
+    } else {
+        QVERIFY(fixture.click(href));
+    }
+    QCOMPARE(rewritten.size(), 1);
+    QCOMPARE(rewritten.first().first().toString(), expected);
+    QCOMPARE(fixture.note()->content(), expected);
+    // The preview shows the new state at once.
+    QCOMPARE(fixture.anchorFormat(href).toolTip(),
+             tickedAfter ? QStringLiteral("Untick") : QStringLiteral("Tick"));
+}
+
+void TestMarkdownPreview::copyCodeCopiesTheBlock()
+{
+    test::PreviewFixture fixture;
+    QVERIFY(fixture.show(QStringLiteral("text\n\n```\nfirst\n  second\n```\n")));
+    QApplication::clipboard()->clear();
+    QVERIFY(fixture.click(QStringLiteral("qb:copy:0")));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("first\n  second\n"));
+    QCOMPARE(fixture.bar->currentText(), QStringLiteral("Code copied to clipboard!"));
+    QVERIFY(fixture.view()->document()->toPlainText().contains(QStringLiteral("CODE")));
+}
+
+void TestMarkdownPreview::imageClickOpensTheViewer_data()
+{
+    QTest::addColumn<QString>("image"); // "@" is the test folder
+    QTest::addColumn<QString>("placeholder");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("size");
+
+    QTest::newRow("stored image shows itself and its size")
+        << QStringLiteral("@/shot.png") << QString() << QString() << QString();
+    QTest::newRow("deleted image shows the placeholder and File not found")
+        << QStringLiteral("@/gone.png") << QStringLiteral("📷 [Image: Screenshot] (Click to view/process)")
+        << QStringLiteral("File not found") << QStringLiteral("0 KB");
+    QTest::newRow("web image is never fetched")
+        << QStringLiteral("https://example.com/a.png")
+        << QStringLiteral("📷 [Image: Screenshot] (Click to view/process)") << QStringLiteral("File not found")
+        << QStringLiteral("0 KB");
+    QTest::newRow("undecodable file reports the error")
+        << QStringLiteral("@/broken.png") << QStringLiteral("📷 [Image: Screenshot] (Click to view/process)")
+        << QStringLiteral("Error loading image: ") << QStringLiteral("0.0 KB");
+}
+
+void TestMarkdownPreview::imageClickOpensTheViewer()
+{
+    QFETCH(QString, image);
+    QFETCH(QString, placeholder);
+    QFETCH(QString, message);
+    QFETCH(QString, size);
+    test::PreviewFixture fixture;
+    const QString dir = fixture.storage.dir.path();
+    QImage picture(300, 120, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(dir + QStringLiteral("/shot.png")));
+    QFile broken(dir + QStringLiteral("/broken.png"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("x");
+    broken.close();
+    image.replace(u'@', dir);
+    const QString uri = image.startsWith(u'/') ? fileUriFromPath(image) : image;
+
+    QSignalSpy settled(fixture.preview, &MarkdownPreview::imagesSettled);
+    QVERIFY(fixture.show(QStringLiteral("before\n![Screenshot](") + uri + QStringLiteral(")\nafter")));
+    if (!uri.startsWith(QStringLiteral("https")))
+        QTRY_VERIFY(!settled.isEmpty());
+    QTRY_COMPARE(fixture.preview->targets().pendingImages, QStringList());
+    QCOMPARE(fixture.view()->document()->toPlainText().contains(QStringLiteral("📷")), !placeholder.isEmpty());
+    if (!placeholder.isEmpty())
+        QVERIFY(fixture.view()->document()->toPlainText().contains(placeholder));
+
+    QVERIFY(fixture.click(QStringLiteral("qb:image:0")));
+    auto *dialog = fixture.window.findChild<ImageProcessorDialog *>();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    const QString name = image.section(u'/', -1);
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("imageName"))->text(), name);
+    auto *sizeLabel = dialog->findChild<QLabel *>(QStringLiteral("imageSize"));
+    if (size.isEmpty())
+        size = QString::number(QFileInfo(image).size() / 1024.0, 'f', 1) + QStringLiteral(" KB");
+    QTRY_COMPARE(sizeLabel->text(), size);
+    auto *messageLabel = dialog->findChild<QLabel *>(QStringLiteral("imageMessage"));
+    if (message.isEmpty())
+        QVERIFY(!messageLabel->isVisible());
+    else
+        QTRY_VERIFY(messageLabel->isVisible() && messageLabel->text().startsWith(message));
+
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("imageCopyPath")), Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), image);
+    QCOMPARE(fixture.bar->currentText(), QStringLiteral("Image path copied to clipboard"));
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("imageOpenInSystem")), Qt::LeftButton);
+    QCOMPARE(fixture.storage.launcher.openedFiles.size(), 1);
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("imageClose")), Qt::LeftButton);
+    QTRY_VERIFY(!fixture.window.findChild<ImageProcessorDialog *>());
+}
+
+void TestMarkdownPreview::linkClickReachesTheLauncher()
+{
+    test::PreviewFixture fixture;
+    QVERIFY(fixture.show(QStringLiteral("Read [the docs](https://example.com/?a=1&b=2) today")));
+    QVERIFY(fixture.click(QStringLiteral("qb:link:0")));
+    QCOMPARE(fixture.storage.launcher.openedUrls,
+             QList<QUrl>{QUrl(QStringLiteral("https://example.com/?a=1&b=2"))});
+    QCOMPARE(fixture.note()->content(),
+             QStringLiteral("Read [the docs](https://example.com/?a=1&b=2) today"));
+}
+
+void TestMarkdownPreview::programLinkAsksFirst()
+{
+    test::PreviewFixture fixture;
+    const QString program = fixture.storage.dir.filePath(QStringLiteral("tool.sh"));
+    QFile file(program);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+    QStringList asked;
+    fixture.preview->setRunConfirmation([&](const QString &path) {
+        asked << path;
+        return false;
+    });
+    QVERIFY(fixture.show(QStringLiteral("[tool](") + fileUriFromPath(program) + u')'));
+    QVERIFY(fixture.click(QStringLiteral("qb:link:0")));
+    QCOMPARE(asked, QStringList{program});
+    QVERIFY(fixture.storage.launcher.openedFiles.isEmpty());
+}
+
+void TestMarkdownPreview::hostileMarkdownStaysBoundedAndLocal()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QString remote = QStringLiteral("http://127.0.0.1:") + QString::number(server.serverPort());
+    QString hostile;
+    hostile += QStringLiteral("![x](") + remote + QStringLiteral("/a.png)\n\n");
+    hostile += QStringLiteral("<img src=\"") + remote + QStringLiteral("/b.png\">\n\n");
+    hostile += QStringLiteral("<script src=\"") + remote + QStringLiteral("/c.js\">alert(1)</script>\n\n");
+    hostile += QStringLiteral("<iframe src=\"") + remote + QStringLiteral("/d\"></iframe>\n\n");
+    hostile += QStringLiteral("<link rel=\"stylesheet\" href=\"") + remote + QStringLiteral("/e.css\">\n\n");
+    hostile += QString(10000, u'>') + QStringLiteral(" deep\n\n");
+    hostile += QStringLiteral("- ").repeated(500) + QStringLiteral("nested\n\n");
+    hostile += QStringLiteral("*").repeated(5000) + QStringLiteral("x") + QStringLiteral("*").repeated(5000) +
+               QStringLiteral("\n\n");
+    hostile += QString(5 * 1024 * 1024, u'a') + u'\n';
+
+    test::PreviewFixture fixture;
+    QVERIFY(fixture.show(hostile));
+    fixture.view()->grab(); // lays out and paints what is visible
+    QCoreApplication::processEvents();
+
+    QVERIFY(!server.hasPendingConnections());
+    QVERIFY(fixture.preview->targets().pendingImages.isEmpty());
+    const QTextDocument *document = fixture.view()->document();
+    QVERIFY(document->blockCount() < 1000);
+    qsizetype longest = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        longest = std::max<qsizetype>(longest, block.length());
+        QVERIFY(block.blockFormat().leftMargin() <= 8 * 16);
+        QVERIFY(block.blockFormat().indent() <= 8);
+    }
+    QVERIFY(longest <= 100'002);
+    QVERIFY(document->toPlainText().contains(QStringLiteral("<script src=")));
+}
+
+QTEST_MAIN(TestMarkdownPreview)
+#include "test_markdown_preview.moc"
