@@ -46,7 +46,7 @@ std::optional<QString> NativeFileDialogs::saveFile(const QString &title, const Q
     dialog.setFileMode(QFileDialog::AnyFile);
     // The dialog adds the extension itself, before it asks whether to replace a file, so
     // the question is about the file that will really be written.
-    if (!extension.isEmpty())
+    if (!extension.isEmpty() && !extension.contains(u'('))
         dialog.setDefaultSuffix(extension);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -463,6 +463,9 @@ void TestStorageService::unusableWorkingFolderFailsEveryOperation()
 {
     test::StorageFixture f;
     writeAll(f.portableDir(), "a file where the folder should be");
+    // Nor can the start fall back to the application data folder.
+    QVERIFY(QDir(f.appDataDir()).removeRecursively());
+    writeAll(f.appDataDir(), "a file where the folder should be");
     StorageService service(*f.context);
 
     QVERIFY(!await(service.getWorkingDir()).has_value());
