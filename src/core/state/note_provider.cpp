@@ -1,6 +1,7 @@
 #include "core/state/note_provider.h"
 
 #include "core/services/password_digest.h"
+#include "core/state/folder_states.h"
 #include "core/storage/file_dialogs.h"
 #include "core/storage/queued_future.h"
 #include "core/storage/storage_context.h"
@@ -36,12 +37,6 @@ bool moveEntry(std::vector<qsizetype> &entries, int oldIndex, int newIndex)
     return true;
 }
 
-constexpr int debounceMs = 500;
-constexpr int firstRetryDelayMs = 1000;
-constexpr int maxRetryDelayMs = 30000;
-// Below this many folder ids a linear scan beats hashing each note's folder id.
-constexpr qsizetype linearScanLimit = 16;
-
 QString newId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -50,70 +45,6 @@ QString newId()
 bool isPseudoView(const QString &id)
 {
     return id == allView || id == favoritesView || id == trashView;
-}
-
-// A set of folder ids tuned for the handful of folders a collection has.
-class IdSet
-{
-public:
-    void insert(const QString &id)
-    {
-        if (contains(id))
-            return;
-        m_ids.append(id);
-        if (m_ids.size() > linearScanLimit)
-            m_hashed.insert(id);
-        else if (m_ids.size() == linearScanLimit)
-            m_hashed = QSet<QString>(m_ids.cbegin(), m_ids.cend());
-    }
-    bool contains(const QString &id) const
-    {
-        if (m_ids.size() >= linearScanLimit)
-            return m_hashed.contains(id);
-        // Ids are random: the first character settles most comparisons without a call.
-        const QChar first = id.isEmpty() ? QChar() : id.front();
-        return std::any_of(m_ids.cbegin(), m_ids.cend(), [&](const QString &known) {
-            return known.size() == id.size() && (id.isEmpty() || known.front() == first) && known == id;
-        });
-    }
-    bool isEmpty() const { return m_ids.isEmpty(); }
-
-private:
-    QStringList m_ids;
-    QSet<QString> m_hashed;
-};
-
-// What the views need to know about the folders, gathered in one pass.
-struct FolderStates
-{
-    IdSet trashed; // some folder with this id is in the trash
-    IdSet locked;  // the first folder with this id is protected and not unlocked
-};
-
-FolderStates folderStates(const QList<Folder> &folders, const QSet<QString> &unlocked)
-{
-    FolderStates states;
-    IdSet seen;
-    for (const Folder &folder : folders) {
-        if (folder.isDeleted())
-            states.trashed.insert(folder.id());
-        if (seen.contains(folder.id()))
-            continue;
-        seen.insert(folder.id());
-        if (folder.isProtected() && !unlocked.contains(folder.id()))
-            states.locked.insert(folder.id());
-    }
-    return states;
-}
-
-bool inTrash(const Note &note, const FolderStates &states)
-{
-    return note.isDeleted() || (!states.trashed.isEmpty() && states.trashed.contains(note.folderId()));
-}
-
-bool isLockedFolder(const QString &folderId, const FolderStates &states)
-{
-    return !states.locked.isEmpty() && states.locked.contains(folderId);
 }
 
 // Sorts positions of notes: pinned notes first in every order, then by order; ties keep
@@ -180,14 +111,6 @@ void sortNotes(std::vector<qsizetype> &indices, const QList<Note> &notes, NoteSo
     }
     std::sort(keyed.begin(), keyed.end());
     std::transform(keyed.cbegin(), keyed.cend(), indices.begin(), [](const auto &key) { return key.second; });
-}
-
-// Whether a folder still holds a password in the clear, as older files did.
-bool hasPlainPassword(const QList<Folder> &folders)
-{
-    return std::any_of(folders.cbegin(), folders.cend(), [](const Folder &folder) {
-        return folder.password() && !passwordDigest::isDigest(*folder.password());
-    });
 }
 
 QString joinLines(std::initializer_list<const char16_t *> lines)
@@ -257,36 +180,25 @@ template <typename T> QFuture<T> NoteProvider::_whenIdle(std::function<QFuture<T
     return future;
 }
 
-NoteProvider::NoteProvider(StorageContext &context, QObject *parent) : QObject(parent), m_storage(context)
+NoteProvider::NoteProvider(StorageContext &context, QObject *parent)
+    : QObject(parent), m_storage(context), m_writes(m_storage, [this] { return _buildDocument(); })
 {
-    m_debounceTimer.setSingleShot(true);
-    m_debounceTimer.setInterval(debounceMs);
-    connect(&m_debounceTimer, &QTimer::timeout, this, [this] { _requestWrite(true); });
-    m_retryTimer.setSingleShot(true);
-    connect(&m_retryTimer, &QTimer::timeout, this, &NoteProvider::_retryWrite);
-    m_retryDelayMs = firstRetryDelayMs;
+    connect(&m_writes, &WritePipeline::finished, this, &NoteProvider::_writeFinished);
     _initializeData();
 }
 
-NoteProvider::~NoteProvider()
-{
-    // Last chance for an edit still waiting for its write: the storage context drains its
-    // queue before it goes, so this write reaches the disk.
-    if (m_debounceTimer.isActive() || m_retryTimer.isActive()) {
-        m_storage.saveData(_buildDocument());
-    }
-}
+NoteProvider::~NoteProvider() = default;
 
 // ---------------------------------------------------------------------------------------
 // Views
 
 QList<Note> NoteProvider::notes() const
 {
-    const FolderStates states = folderStates(m_folders, m_unlockedFolderIds);
+    const FolderStates states(m_folders, m_unlockedFolderIds);
     QList<Note> live;
     live.reserve(m_notes.size());
     for (const Note &note : m_notes) {
-        if (!inTrash(note, states))
+        if (!states.isInTrash(note))
             live.append(note);
     }
     return live;
@@ -294,10 +206,10 @@ QList<Note> NoteProvider::notes() const
 
 QList<Note> NoteProvider::trashNotes() const
 {
-    const FolderStates states = folderStates(m_folders, m_unlockedFolderIds);
+    const FolderStates states(m_folders, m_unlockedFolderIds);
     QList<Note> trashed;
     for (const Note &note : m_notes) {
-        if (inTrash(note, states))
+        if (states.isInTrash(note))
             trashed.append(note);
     }
     return trashed;
@@ -345,22 +257,12 @@ std::optional<Folder> NoteProvider::selectedFolder() const
 
 bool NoteProvider::isFolderLocked(const QString &folderId) const
 {
-    if (isPseudoView(folderId))
-        return false;
-    const qsizetype index = _folderIndex(folderId);
-    if (index < 0)
-        return false;
-    const Folder &folder = m_folders.at(index);
-    return folder.isProtected() && !m_unlockedFolderIds.contains(folder.id());
+    return FolderStates(m_folders, m_unlockedFolderIds).isLocked(folderId);
 }
 
 bool NoteProvider::isInTrash(const Note &note) const
 {
-    if (note.isDeleted())
-        return true;
-    return std::any_of(m_folders.cbegin(), m_folders.cend(), [&](const Folder &folder) {
-        return folder.isDeleted() && folder.id() == note.folderId();
-    });
+    return FolderStates(m_folders, m_unlockedFolderIds).isInTrash(note);
 }
 
 std::vector<qsizetype> NoteProvider::_filteredIndices() const
@@ -380,7 +282,7 @@ std::vector<qsizetype> NoteProvider::_filteredIndices() const
                       : m_selectedFolderId == favoritesView ? View::favorites
                       : m_selectedFolderId == trashView     ? View::trash
                                                             : View::folder;
-    const FolderStates states = folderStates(m_folders, m_unlockedFolderIds);
+    const FolderStates states(m_folders, m_unlockedFolderIds);
 
     // The untrimmed query counts, white space included; a blank one filters nothing.
     const bool searching = !m_searchQuery.trimmed().isEmpty();
@@ -391,18 +293,18 @@ std::vector<qsizetype> NoteProvider::_filteredIndices() const
     indices.reserve(std::size_t(m_notes.size()));
     for (qsizetype i = 0; i < m_notes.size(); ++i) {
         const Note &note = m_notes.at(i);
-        const bool trashed = inTrash(note, states);
+        const bool trashed = states.isInTrash(note);
         switch (view) {
         case View::trash:
             if (!trashed)
                 continue;
             break;
         case View::favorites:
-            if (trashed || !note.isFavorite() || isLockedFolder(note.folderId(), states))
+            if (trashed || !note.isFavorite() || states.isLocked(note.folderId()))
                 continue;
             break;
         case View::all:
-            if (trashed || isLockedFolder(note.folderId(), states))
+            if (trashed || states.isLocked(note.folderId()))
                 continue;
             break;
         case View::folder:
@@ -484,7 +386,7 @@ void NoteProvider::_initializeData()
             const std::vector<qsizetype> live = _liveFolderIndices();
             for (std::size_t position = 0; position < live.size(); ++position)
                 m_folders[live[position]].setOrderIndex(int(position));
-            if (!hasPlainPassword(m_folders)) {
+            if (!FolderStates::hasPlainPassword(m_folders)) {
                 _finishInitialization();
                 // After ready(): the interface does not wait for the day's backup.
                 m_storage.performDailyBackup(*loaded);
@@ -500,14 +402,7 @@ void NoteProvider::_initializeData()
                 this, [this, document = *loaded](const QList<Folder> &digested) mutable {
                     --m_digestsPending;
                     _applyDigests(digested);
-                    for (Folder &folder : document.folders) {
-                        for (const Folder &done : digested) {
-                            if (done.id() == folder.id()) {
-                                folder.setPassword(done.password());
-                                break;
-                            }
-                        }
-                    }
+                    FolderStates::takeDigests(document.folders, digested);
                     m_storage.performDailyBackup(std::move(document));
                     _runQueued();
                 });
@@ -533,18 +428,7 @@ void NoteProvider::_initializeData()
 
 void NoteProvider::_applyDigests(const QList<Folder> &digested)
 {
-    // By id, and only where the clear value is still in place.
-    for (Folder &folder : m_folders) {
-        const std::optional<QString> &stored = folder.password();
-        if (!stored || passwordDigest::isDigest(*stored))
-            continue;
-        for (const Folder &done : digested) {
-            if (done.id() == folder.id() && done.password() && passwordDigest::isDigest(*done.password())) {
-                folder.setPassword(done.password());
-                break;
-            }
-        }
-    }
+    FolderStates::takeDigests(m_folders, digested);
 }
 
 void NoteProvider::_finishInitialization()
@@ -561,20 +445,9 @@ void NoteProvider::_finishInitialization()
 
 QFuture<QList<Folder>> NoteProvider::_digestLegacyPasswords(QList<Folder> folders) const
 {
-    if (!hasPlainPassword(folders))
+    if (!FolderStates::hasPlainPassword(folders))
         return QtFuture::makeReadyFuture(std::move(folders));
-    return QtConcurrent::run([folders = std::move(folders)]() mutable {
-        for (Folder &folder : folders) {
-            const std::optional<QString> &stored = folder.password();
-            if (!stored || passwordDigest::isDigest(*stored))
-                continue;
-            // A failed digest keeps the clear value: never an empty secret.
-            const QString digest = passwordDigest::create(*stored);
-            if (!digest.isEmpty())
-                folder.setPassword(digest);
-        }
-        return folders;
-    });
+    return QtConcurrent::run(&FolderStates::withDigests, std::move(folders));
 }
 
 void NoteProvider::_createDefaultInitialData()
@@ -653,67 +526,29 @@ AppData NoteProvider::_buildDocument() const
 
 QFuture<bool> NoteProvider::_saveCurrentState()
 {
-    return _requestWrite(false);
+    return m_writes.writeNow();
 }
 
 void NoteProvider::_scheduleDebouncedSave()
 {
     m_autoSaveStatus = AutoSaveStatus::saving;
     Q_EMIT changed();
-    m_debounceTimer.start();
+    m_writes.schedule();
 }
 
-QFuture<bool> NoteProvider::_requestWrite(bool debounced)
+void NoteProvider::_writeFinished(bool succeeded, bool debounced)
 {
-    const quint64 sequence = ++m_writesRequested;
-    // Delivered from the event loop, never inside this call, so the write's bookkeeping
-    // always follows the request that started it.
-    return queuedOn(this, m_storage.writeData(_buildDocument()))
-        .then(this, [this, sequence, debounced](const WriteResult &result) {
-            _writeFinished(sequence, result, debounced);
-            return result.succeeded;
-        });
-}
-
-void NoteProvider::_writeFinished(quint64 sequence, const WriteResult &result, bool debounced)
-{
-    // Writes finish in request order, and each holds everything requested before it.
-    m_writesCompleted = std::max(m_writesCompleted, sequence);
-    m_lastWriteSucceeded = result.succeeded;
     const AutoSaveStatus before = m_autoSaveStatus;
     const QString errorBefore = m_lastSaveError;
-    if (result.succeeded) {
-        m_retryTimer.stop();
-        m_retryDelayMs = firstRetryDelayMs;
-        m_lastSaveError.clear();
+    if (succeeded) {
         if (debounced || m_autoSaveStatus == AutoSaveStatus::failed)
             m_autoSaveStatus = AutoSaveStatus::saved;
     } else {
-        // The change stays in memory; keep trying, backing off, until a write succeeds.
         m_autoSaveStatus = AutoSaveStatus::failed;
-        m_lastSaveError = result.reason.isEmpty() ? QStringLiteral("unknown error") : result.reason;
-        if (!m_retryTimer.isActive()) {
-            m_retryTimer.start(m_retryDelayMs);
-            m_retryDelayMs = std::min(m_retryDelayMs * 2, maxRetryDelayMs);
-        }
     }
-
-    for (auto it = m_flushWaiters.begin(); it != m_flushWaiters.end();) {
-        if (it->first <= sequence) {
-            it->second.addResult(result.succeeded);
-            it->second.finish();
-            it = m_flushWaiters.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    m_lastSaveError = m_writes.lastError();
     if (m_autoSaveStatus != before || m_lastSaveError != errorBefore)
         Q_EMIT changed();
-}
-
-void NoteProvider::_retryWrite()
-{
-    _requestWrite(false);
 }
 
 QFuture<void> NoteProvider::_saveAndNotify()
@@ -723,26 +558,7 @@ QFuture<void> NoteProvider::_saveAndNotify()
 
 QFuture<bool> NoteProvider::flush()
 {
-    return _whenIdle<bool>([this] { return _flushNow(); });
-}
-
-QFuture<bool> NoteProvider::_flushNow()
-{
-    // A pending edit, or a write that failed and waits for its retry, is written now; the
-    // retry timer is left to a failure of this write.
-    const bool debounced = m_debounceTimer.isActive();
-    if (debounced || m_retryTimer.isActive() || !m_lastWriteSucceeded) {
-        m_debounceTimer.stop();
-        m_retryTimer.stop();
-        _requestWrite(debounced);
-    }
-    if (m_writesCompleted >= m_writesRequested)
-        return QtFuture::makeReadyFuture(m_lastWriteSucceeded);
-    QPromise<bool> promise;
-    QFuture<bool> future = promise.future();
-    promise.start();
-    m_flushWaiters.emplace_back(m_writesRequested, std::move(promise));
-    return future;
+    return _whenIdle<bool>([this] { return m_writes.flush(); });
 }
 
 void NoteProvider::_runQueued()
@@ -1000,8 +816,8 @@ QFuture<void> NoteProvider::permanentlyDeleteNote(const QString &id)
 QFuture<void> NoteProvider::emptyTrash()
 {
     return _whenIdle<void>([this]() -> QFuture<void> {
-        const FolderStates states = folderStates(m_folders, m_unlockedFolderIds);
-        m_notes.removeIf([&](const Note &note) { return inTrash(note, states); });
+        const FolderStates states(m_folders, m_unlockedFolderIds);
+        m_notes.removeIf([&](const Note &note) { return states.isInTrash(note); });
         m_folders.removeIf([](const Folder &folder) { return folder.isDeleted(); });
         if (m_selectedFolderId == trashView)
             m_selectedNoteId.reset();
@@ -1191,6 +1007,14 @@ QFuture<bool> NoteProvider::_verifyAndUnlock(const QString &id, const QString &e
 QFuture<std::optional<QString>> NoteProvider::exportData()
 {
     return _whenIdle<std::optional<QString>>([this] { return m_storage.exportData(_buildDocument()); });
+}
+
+QFuture<std::optional<QString>> NoteProvider::keepUnsavedCopy()
+{
+    // Before the load nothing can have changed, and the empty lists are no copy of anything.
+    if (!isLoaded())
+        return QtFuture::makeReadyFuture(std::optional<QString>());
+    return m_storage.keepUnsavedCopy(_buildDocument());
 }
 
 QFuture<bool> NoteProvider::importData()

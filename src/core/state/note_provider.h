@@ -4,6 +4,7 @@
 #include "core/state/collection_transfer.h"
 #include "core/model/folder.h"
 #include "core/model/note.h"
+#include "core/state/write_pipeline.h"
 #include "core/storage/storage_service.h"
 
 #include <QFuture>
@@ -154,6 +155,10 @@ public:
     // "backups" folder; when that fails nothing changes.
     QFuture<ImportResult> importData(std::function<QFuture<bool>(const ImportQuestion &)> confirm);
 
+    // Writes the whole collection into the backups folder in the export format, for a
+    // session that ends while the data file cannot be written. The path, or empty.
+    QFuture<std::optional<QString>> keepUnsavedCopy();
+
     // Writes a pending debounced save (or a failed write again) at once; completes when
     // every write requested so far has finished: true when they are on the disk. Called
     // when the window closes or the session ends.
@@ -171,7 +176,6 @@ private:
     template <typename T> QFuture<T> _whenIdle(std::function<QFuture<T>()> operation);
     bool _isBusy() const { return m_state == NoteStoreState::loading || m_digestsPending > 0; }
     void _runQueued();
-    QFuture<bool> _flushNow();
     QFuture<ImportResult> _importData(std::function<QFuture<bool>(const ImportQuestion &)> confirm);
     QFuture<ExportResult> _exportDataReporting();
     // Makes the digest of password on a worker thread, then runs apply with it on this
@@ -188,10 +192,8 @@ private:
     void _scheduleDebouncedSave();
     // Title and content edits: the change at once, the write after the typing pauses.
     QFuture<void> _editNote(const QString &id, const NoteChanges &changes);
-    // Writes the whole document now; the completion updates the save status and retries.
-    QFuture<bool> _requestWrite(bool debounced);
-    void _writeFinished(quint64 sequence, const WriteResult &result, bool debounced);
-    void _retryWrite();
+    // After each write: the save status and its reason.
+    void _writeFinished(bool succeeded, bool debounced);
     QFuture<void> _saveAndNotify();
     AppData _buildDocument() const;
     // Backs up the current collection, then replaces it by imported and saves.
@@ -210,20 +212,14 @@ private:
     StorageService m_storage;
     QList<Folder> m_folders;
     QList<Note> m_notes;
+    // After the lists: its destructor writes a pending change built from them.
+    WritePipeline m_writes;
     QSet<QString> m_unlockedFolderIds;
     QString m_selectedFolderId = allView;
     std::optional<QString> m_selectedNoteId;
     QString m_searchQuery;
     NoteSortOrder m_sortOrder = NoteSortOrder::updatedAtDesc;
     AutoSaveStatus m_autoSaveStatus = AutoSaveStatus::idle;
-    QTimer m_debounceTimer;
-    QTimer m_retryTimer;
-    int m_retryDelayMs = 0;
-    quint64 m_writesRequested = 0;
-    quint64 m_writesCompleted = 0;
-    // flush() callers, each waiting for the writes requested up to its sequence number.
-    std::vector<std::pair<quint64, QPromise<bool>>> m_flushWaiters;
-    bool m_lastWriteSucceeded = true;
     QString m_lastSaveError;
     std::optional<LoadProblem> m_loadProblem;
     NoteStoreState m_state = NoteStoreState::loading;

@@ -341,8 +341,11 @@ bool contains(const QString &outer, const QString &inner)
 
 // Copies the folder source into destination, following links; `ancestors` holds the
 // folders being copied above this one, so a link back up the tree ends the descent
-// instead of looping. Anything that is neither a folder nor a readable file fails.
-bool copyTree(const QString &source, const QString &destination, QSet<QString> &ancestors, bool top)
+// instead of looping, and entries that resolve into the destination (`target`, canonical)
+// are skipped, so the copy never copies itself. Anything that is neither a folder nor a
+// readable file fails.
+bool copyTree(const QString &source, const QString &destination, const QString &target,
+              QSet<QString> &ancestors, bool top)
 {
     const QString canonical = QFileInfo(source).canonicalFilePath();
     if (canonical.isEmpty())
@@ -360,11 +363,14 @@ bool copyTree(const QString &source, const QString &destination, QSet<QString> &
         // The lock belongs to the process holding the folder, not to the data.
         if (top && entry.fileName() == QLatin1String(InstanceLock::fileName))
             continue;
-        const QString target = destination + u'/' + entry.fileName();
+        const QString resolved = entry.canonicalFilePath();
+        if (!resolved.isEmpty() && contains(target, resolved))
+            continue;
+        const QString copy = destination + u'/' + entry.fileName();
         if (entry.isDir()) {
-            if (!ensureDirectory(target) || !copyTree(entry.filePath(), target, ancestors, false))
+            if (!ensureDirectory(copy) || !copyTree(entry.filePath(), copy, target, ancestors, false))
                 return false;
-        } else if (!entry.isFile() || !copyFileAtomically(entry.filePath(), target)) {
+        } else if (!entry.isFile() || !copyFileAtomically(entry.filePath(), copy)) {
             return false;
         }
     }
@@ -394,23 +400,32 @@ bool switchMode(StorageContext &context, StorageMode target)
     if (wasLocked && lock.acquire(destination) == InstanceLock::Result::heldElsewhere)
         return false;
     const auto keepSourceLocked = [&] {
-        if (wasLocked) [[maybe_unused]]
-            const auto relocked = lock.acquire(*source);
+        if (wasLocked)
+            lock.acquire(*source);
         return false;
     };
 
     QSet<QString> ancestors;
-    if (!copyTree(*source, destination, ancestors, true))
+    if (!copyTree(*source, destination, destinationCanonical, ancestors, true))
         return keepSourceLocked();
 
     const QString configDir = context.roots().appDataDir;
     const QByteArray config = compactObject({{QStringLiteral("storageMode"), storageModeName(target)}});
-    if (configDir.isEmpty() || !ensureDirectory(configDir) ||
-        !writeFileAtomically(configDir + u'/' + configFileName(), config))
+    if (configDir.isEmpty() || !ensureDirectory(configDir))
         return keepSourceLocked();
+    const QString configPath = configDir + u'/' + configFileName();
+    const QString temp = configPath + QStringLiteral(".partial");
+    if (!writeFileDurably(temp, config) || !replaceFile(temp, configPath)) {
+        QFile::remove(temp);
+        return keepSourceLocked();
+    }
+    // Once the rename is done the next start uses target, so target is what took effect,
+    // even if the folder entry could not be flushed.
     context.setActiveMode(target);
     if (wasLocked)
         context.notifyWorkingDirLocked(lock.lockedDir());
+    [[maybe_unused]] const bool synced =
+        context.passesFault(SaveStep::syncConfigDir) && syncDirectory(configDir);
     return true;
 }
 

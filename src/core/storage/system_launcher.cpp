@@ -1,9 +1,13 @@
 #include "core/storage/system_launcher.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QFuture>
+#include <QMetaObject>
+#include <QProcess>
+#include <QPromise>
+
+#include <memory>
 
 namespace qb {
 
@@ -50,24 +54,11 @@ bool isAllowedUrl(const QUrl &url)
     return url.isValid() && !url.isRelative() && schemes.contains(url.scheme());
 }
 
-// Starts the command on the global pool so neither the interface nor the storage executor
-// waits for it; the future reports whether it started.
 QFuture<bool> launch(const std::optional<LaunchCommand> &command)
 {
     if (!command)
         return QtFuture::makeReadyFuture(false);
-    return QtConcurrent::run([command = *command] {
-        QProcess process;
-        process.setProgram(command.program);
-        process.setArguments(command.arguments);
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setStandardErrorFile(QProcess::nullDevice());
-        process.start();
-        if (!process.waitForStarted(-1))
-            return false;
-        process.waitForFinished(-1);
-        return true;
-    });
+    return runCommand(*command);
 }
 
 } // namespace
@@ -84,6 +75,42 @@ std::optional<LaunchCommand> launchCommandFor(LaunchKind kind, const QString &ta
     if (!isAbsoluteFor(target, platform) || target.contains(QChar(u'\0')))
         return std::nullopt;
     return LaunchCommand{programFor(platform), {nativePath(target, platform)}};
+}
+
+QFuture<bool> runCommand(const LaunchCommand &command)
+{
+    auto promise = std::make_shared<QPromise<bool>>();
+    QFuture<bool> future = promise->future();
+    promise->start();
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        promise->addResult(false);
+        promise->finish();
+        return future;
+    }
+    // The process lives on the application's thread and is waited for through its
+    // signals, so no thread is held while it runs, however long that is.
+    QMetaObject::invokeMethod(app, [app, promise, command] {
+        auto *process = new QProcess(app);
+        process->setProgram(command.program);
+        process->setArguments(command.arguments);
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        const auto settle = [promise, process](bool started) {
+            if (promise->future().isFinished())
+                return;
+            promise->addResult(started);
+            promise->finish();
+            process->deleteLater();
+        };
+        QObject::connect(process, &QProcess::finished, process, [settle] { settle(true); });
+        QObject::connect(process, &QProcess::errorOccurred, process, [settle](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                settle(false);
+        });
+        process->start();
+    });
+    return future;
 }
 
 LaunchPlatform currentLaunchPlatform()

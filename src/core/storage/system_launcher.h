@@ -71,6 +71,11 @@ public:
     QFuture<bool> openUrl(const QUrl &) override { return QtFuture::makeReadyFuture(false); }
 };
 
+// Starts command without a shell. Completes when the process has ended (true) or could not
+// be started (false). The process is watched from the application's event loop, so no
+// thread waits for it. Any thread.
+QFuture<bool> runCommand(const LaunchCommand &command);
+
 // The platform this build runs on.
 LaunchPlatform currentLaunchPlatform();
 

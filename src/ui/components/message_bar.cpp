@@ -53,11 +53,21 @@ MessageBar::MessageBar(ThemeProvider &theme, QWidget *parent) : QWidget(parent),
     m_actionButton->setFocusPolicy(Qt::NoFocus);
     m_actionButton->hide();
 
+    m_dismissButton = new QPushButton(QStringLiteral("✕"), this);
+    m_dismissButton->setObjectName(QStringLiteral("messageDismiss"));
+    m_dismissButton->setAccessibleName(QStringLiteral("Dismiss"));
+    m_dismissButton->setToolTip(QStringLiteral("Dismiss"));
+    m_dismissButton->setFlat(true);
+    m_dismissButton->setCursor(Qt::PointingHandCursor);
+    m_dismissButton->hide();
+    connect(m_dismissButton, &QPushButton::clicked, this, &MessageBar::dismissPersistentMessage);
+
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 10, 10, 10);
     layout->setSpacing(12);
     layout->addWidget(m_label, 1);
     layout->addWidget(m_actionButton, 0, Qt::AlignVCenter);
+    layout->addWidget(m_dismissButton, 0, Qt::AlignVCenter);
 
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &MessageBar::clear);
@@ -93,6 +103,7 @@ void MessageBar::showMessage(const QString &text, const QString &actionText, std
     m_action = std::move(action);
     m_actionButton->setText(actionText);
     m_actionButton->setVisible(!actionText.isEmpty());
+    m_dismissButton->hide();
     reposition();
     show();
     raise();
@@ -106,7 +117,28 @@ void MessageBar::clear()
     m_label->clear();
     m_actionButton->setText(QString());
     m_actionButton->hide();
-    hide();
+    if (m_persistentText.isEmpty()) {
+        m_dismissButton->hide();
+        hide();
+        return;
+    }
+    m_label->setText(m_persistentText);
+    m_dismissButton->show();
+    reposition();
+    show();
+    raise();
+}
+
+void MessageBar::showPersistentMessage(const QString &text)
+{
+    m_persistentText = text;
+    clear();
+}
+
+void MessageBar::dismissPersistentMessage()
+{
+    m_persistentText.clear();
+    clear();
 }
 
 QString MessageBar::currentText() const
@@ -150,6 +182,10 @@ void MessageBar::applyTheme()
     QPalette buttonPalette = m_actionButton->palette();
     buttonPalette.setColor(QPalette::ButtonText, QColor::fromRgba(m_theme.accentColor()).lighter(130));
     m_actionButton->setPalette(buttonPalette);
+    QPalette dismissPalette = m_dismissButton->palette();
+    dismissPalette.setColor(QPalette::ButtonText, QColor::fromRgba(0xFFF3F4F6));
+    m_dismissButton->setPalette(dismissPalette);
+    m_dismissButton->setFont(font);
 }
 
 void MessageBar::reposition()
@@ -163,6 +199,8 @@ void MessageBar::reposition()
         margins.left() + margins.right() + 2 + m_label->fontMetrics().horizontalAdvance(m_label->text());
     if (!m_actionButton->isHidden())
         natural += layout()->spacing() + m_actionButton->sizeHint().width();
+    if (!m_dismissButton->isHidden())
+        natural += layout()->spacing() + m_dismissButton->sizeHint().width();
     const int available = std::max(0, host->width() - 2 * sideGap);
     const int width = std::min({maxWidth, available, std::max(natural, minWidth)});
     const int height =

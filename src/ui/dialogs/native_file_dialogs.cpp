@@ -41,10 +41,16 @@ std::optional<QString> NativeFileDialogs::saveFile(const QString &title, const Q
                                                    const QString &extension)
 {
     const QString proposed = QDir(documentsFolder()).filePath(proposedName);
-    QString path = QFileDialog::getSaveFileName(dialogParent(), title, proposed, filterFor(extension));
-    if (!path.isEmpty() && !extension.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += u'.' + extension;
-    return chosen(path);
+    QFileDialog dialog(dialogParent(), title, proposed, filterFor(extension));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The dialog adds the extension itself, before it asks whether to replace a file, so
+    // the question is about the file that will really be written.
+    if (!extension.isEmpty() && !extension.contains(u'('))
+        dialog.setDefaultSuffix(extension);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return chosen(dialog.selectedFiles().value(0));
 }
 
 std::optional<QString> NativeFileDialogs::openFile(const QString &title, const QString &extension)

@@ -16,7 +16,8 @@ public:
 
     void setDialogParent(QWidget *parent) { m_parent = parent; }
 
-    // A file name without an extension gets the requested one.
+    // A file name without an extension gets the requested one, before the dialog asks
+    // whether to replace an existing file.
     std::optional<QString> saveFile(const QString &title, const QString &proposedName,
                                     const QString &extension) override;
     std::optional<QString> openFile(const QString &title, const QString &extension) override;

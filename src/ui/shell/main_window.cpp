@@ -139,6 +139,20 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // The guard may run the event loop (writes, a question); a second close meanwhile waits.
+    if (m_askingToClose) {
+        event->ignore();
+        return;
+    }
+    if (m_closeGuard) {
+        m_askingToClose = true;
+        const bool mayClose = m_closeGuard();
+        m_askingToClose = false;
+        if (!mayClose) {
+            event->ignore();
+            return;
+        }
+    }
     Q_EMIT closing();
     updateEdgeCursor({});
     QWidget::closeEvent(event);

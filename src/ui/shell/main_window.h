@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace qb {
 
 class AppStores;
@@ -32,6 +34,9 @@ public:
     // pointer, with its minimum size, background and title; then shows and focuses it.
     void applyOptionsAndShow();
 
+    // Asked before the window closes; returning false keeps it open.
+    void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
+
     // The edges whose resize band contains pos (window coordinates); none when maximised.
     Qt::Edges edgesAt(const QPointF &pos) const;
 
@@ -48,6 +53,8 @@ private:
 
     Main3ColumnScreen *m_screen = nullptr;
     bool m_edgeCursorShown = false;
+    std::function<bool()> m_closeGuard;
+    bool m_askingToClose = false;
 };
 
 } // namespace qb

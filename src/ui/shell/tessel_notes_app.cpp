@@ -1,13 +1,17 @@
 #include "ui/shell/tessel_notes_app.h"
 
+#include "core/state/locale_provider.h"
 #include "core/state/note_provider.h"
 #include "core/state/theme_provider.h"
+#include "ui/components/message_bar.h"
 #include "ui/shell/main_3column_screen.h"
 #include "ui/shell/main_window.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QFutureWatcher>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPainter>
 #include <QPixmap>
 #include <QSessionManager>
@@ -55,6 +59,28 @@ private:
     QVariantAnimation m_fade;
 };
 
+constexpr std::chrono::milliseconds saveFailedMessageDuration{8000};
+
+// Runs the event loop until future has finished or bound has passed; its result, if any.
+template <typename T> std::optional<T> waitFor(const QFuture<T> &future, std::chrono::milliseconds bound)
+{
+    if (!future.isFinished()) {
+        QEventLoop loop;
+        QFutureWatcher<T> watcher;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        watcher.setFuture(future);
+        timer.start(bound);
+        if (!future.isFinished())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!future.isFinished() || future.isCanceled() || future.resultCount() == 0)
+        return std::nullopt;
+    return future.result();
+}
+
 } // namespace
 
 TesselNotesApp::TesselNotesApp(StorageContext &context, QObject *parent) : QObject(parent), m_stores(context)
@@ -68,9 +94,18 @@ TesselNotesApp::TesselNotesApp(StorageContext &context, QObject *parent) : QObje
     m_window = std::make_unique<MainWindow>(m_stores);
     m_window->mainScreen()->applyTheme(m_themeData);
 
-    connect(m_window.get(), &MainWindow::closing, this, &TesselNotesApp::flushNotes);
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &TesselNotesApp::flushNotes);
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { flushNotes(); });
+    m_unsavedChangesPrompt = [this](QWidget *parent, const QString &reason) {
+        return askAboutUnsavedChanges(parent, reason);
+    };
+    m_window->setCloseGuard([this] { return confirmClose(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &TesselNotesApp::saveBeforeExit);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { saveBeforeExit(); });
+
+    NoteProvider &notes = m_stores.notes();
+    connect(&notes, &NoteProvider::ready, this, &TesselNotesApp::showLoadProblem);
+    connect(&notes, &NoteProvider::changed, this, &TesselNotesApp::onNotesChanged);
+    if (notes.isLoaded())
+        showLoadProblem();
 }
 
 TesselNotesApp::~TesselNotesApp()
@@ -88,20 +123,114 @@ bool TesselNotesApp::flushNotes()
 {
     if (!m_stores.hasNotes())
         return true;
-    const QFuture<bool> written = m_stores.notes().flush();
-    if (written.isFinished())
-        return written.result();
-    QEventLoop loop;
-    QFutureWatcher<bool> watcher;
-    connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    QTimer bound;
-    bound.setSingleShot(true);
-    connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    watcher.setFuture(written);
-    bound.start(flushBound);
-    if (!written.isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return written.isFinished() && written.result();
+    return waitFor(m_stores.notes().flush(), flushBound).value_or(false);
+}
+
+bool TesselNotesApp::confirmClose()
+{
+    if (m_exitSettled || flushNotes())
+        return true;
+    NoteProvider &notes = m_stores.notes();
+    for (;;) {
+        const QString reason =
+            notes.lastSaveError().isEmpty()
+                ? m_stores.locale().choose(QStringLiteral("the disk did not answer in time"),
+                                           QStringLiteral("ディスクが時間内に応答しませんでした"))
+                : notes.lastSaveError();
+        switch (m_unsavedChangesPrompt(m_window.get(), reason)) {
+        case UnsavedChangesChoice::tryAgain:
+            if (flushNotes())
+                return true;
+            break;
+        case UnsavedChangesChoice::saveCopy:
+            // The dialog runs first; only the write is bounded.
+            if (waitFor(notes.exportData(), flushBound).value_or(std::nullopt)) {
+                m_exitSettled = true;
+                return true;
+            }
+            break;
+        case UnsavedChangesChoice::quitWithoutSaving:
+            m_exitSettled = true;
+            return true;
+        case UnsavedChangesChoice::stay:
+            return false;
+        }
+    }
+}
+
+bool TesselNotesApp::saveBeforeExit()
+{
+    if (m_exitSettled || !m_stores.hasNotes() || flushNotes())
+        return true;
+    m_exitSettled = true;
+    // Nobody can be asked: the document goes beside the daily backups, in the export format.
+    return waitFor(m_stores.notes().keepUnsavedCopy(), flushBound).value_or(std::nullopt).has_value();
+}
+
+void TesselNotesApp::showLoadProblem()
+{
+    const std::optional<LoadProblem> &problem = m_stores.notes().loadProblem();
+    if (!problem || !m_window)
+        return;
+    const LocaleProvider &locale = m_stores.locale();
+    QString text = locale.choose(
+        QStringLiteral("QuillBay could not read its data file (%1).").arg(problem->reason),
+        QStringLiteral("QuillBay はデータファイルを読み込めませんでした（%1）。").arg(problem->reason));
+    if (!problem->keptCopy.isEmpty())
+        text += locale.choose(QStringLiteral(" A copy was kept as %1.").arg(problem->keptCopy),
+                              QStringLiteral("コピーを %1 として保存しました。").arg(problem->keptCopy));
+    if (problem->restoredFromBackup)
+        text += locale.choose(QStringLiteral(" Restored from the previous version (.bak)."),
+                              QStringLiteral("以前のバージョン（.bak）から復元しました。"));
+    if (problem->dataFileReadOnly)
+        text += locale.choose(QStringLiteral(" The data file is left untouched until QuillBay restarts."),
+                              QStringLiteral("QuillBay を再起動するまでデータファイルには書き込みません。"));
+    m_window->mainScreen()->messageBar()->showPersistentMessage(text);
+}
+
+void TesselNotesApp::onNotesChanged()
+{
+    // Shown once per failure; a later successful write ends it.
+    const NoteProvider &notes = m_stores.notes();
+    const bool failed = notes.autoSaveStatus() == AutoSaveStatus::failed;
+    if (failed && !m_saveFailedShown && m_window) {
+        const QString text = m_stores.locale().choose(
+            QStringLiteral("Your latest changes could not be saved: %1.").arg(notes.lastSaveError()),
+            QStringLiteral("最新の変更を保存できませんでした: %1。").arg(notes.lastSaveError()));
+        m_window->mainScreen()->messageBar()->showMessage(text, saveFailedMessageDuration);
+    }
+    m_saveFailedShown = failed;
+}
+
+UnsavedChangesChoice TesselNotesApp::askAboutUnsavedChanges(QWidget *parent, const QString &reason)
+{
+    const LocaleProvider &locale = m_stores.locale();
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(QStringLiteral("QuillBay"));
+    box.setAccessibleName(box.windowTitle());
+    box.setText(locale.choose(QStringLiteral("Your latest changes could not be saved: %1.").arg(reason),
+                              QStringLiteral("最新の変更を保存できませんでした: %1。").arg(reason)));
+    QPushButton *retry = box.addButton(locale.choose(QStringLiteral("Try again"), QStringLiteral("再試行")),
+                                       QMessageBox::AcceptRole);
+    QPushButton *copy =
+        box.addButton(locale.choose(QStringLiteral("Save a copy as…"), QStringLiteral("コピーを保存…")),
+                      QMessageBox::ActionRole);
+    QPushButton *quit =
+        box.addButton(locale.choose(QStringLiteral("Quit without saving"), QStringLiteral("保存せずに終了")),
+                      QMessageBox::DestructiveRole);
+    QPushButton *stay = box.addButton(QMessageBox::Cancel);
+    stay->hide();
+    box.setEscapeButton(stay);
+    box.setDefaultButton(retry);
+    box.exec();
+    if (box.clickedButton() == retry)
+        return UnsavedChangesChoice::tryAgain;
+    if (box.clickedButton() == copy)
+        return UnsavedChangesChoice::saveCopy;
+    if (box.clickedButton() == quit)
+        return UnsavedChangesChoice::quitWithoutSaving;
+    return UnsavedChangesChoice::stay;
 }
 
 void TesselNotesApp::applyTheme(const ThemeData &theme)

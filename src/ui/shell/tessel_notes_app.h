@@ -6,13 +6,28 @@
 #include <QObject>
 #include <QPointer>
 
+#include <QFuture>
+
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace qb {
 
 class MainWindow;
 class StorageContext;
+
+// The answers to "Your latest changes could not be saved" when the window closes.
+enum class UnsavedChangesChoice
+{
+    tryAgain,
+    saveCopy, // "Save a copy as…": the export, then quit
+    quitWithoutSaving,
+    stay, // the question was dismissed: the window stays open
+};
+
+// Asks the close-time question (a modal dialog); tests answer it through this seam.
+using UnsavedChangesPrompt = std::function<UnsavedChangesChoice(QWidget *parent, const QString &reason)>;
 
 // The application root: owns the stores and the main window, applies the theme to the
 // whole application (cross-fading on a change) and makes sure no edit is lost when the
@@ -41,14 +56,32 @@ public:
     // at most flushBound, running the event loop meanwhile. True when all are written.
     bool flushNotes();
 
+    // The window asks before it closes: true when it may. When the latest changes cannot
+    // be written, asks whether to try again, save a copy elsewhere or quit without saving.
+    bool confirmClose();
+    // The application ends without a window to ask from (SIGTERM, session end, quit): one
+    // more write, and when the data file still cannot be written, the document is kept in
+    // the backups folder. True when nothing was lost.
+    bool saveBeforeExit();
+
+    void setUnsavedChangesPrompt(UnsavedChangesPrompt prompt) { m_unsavedChangesPrompt = std::move(prompt); }
+
 private:
     void applyTheme(const ThemeData &theme);
     void onThemeChanged();
+    // Tells the user what went wrong with the data file at start, until dismissed.
+    void showLoadProblem();
+    void onNotesChanged();
+    UnsavedChangesChoice askAboutUnsavedChanges(QWidget *parent, const QString &reason);
 
     AppStores m_stores;
     ThemeData m_themeData;
     std::unique_ptr<MainWindow> m_window;
     QPointer<QWidget> m_fadeOverlay;
+    UnsavedChangesPrompt m_unsavedChangesPrompt;
+    bool m_saveFailedShown = false;
+    // The user chose how the session ends, or the unsaved copy has been kept.
+    bool m_exitSettled = false;
 };
 
 } // namespace qb

@@ -135,6 +135,8 @@ private Q_SLOTS:
     void switchStopsAtAnUnreadableEntry_data();
     void switchStopsAtAnUnreadableEntry();
     void switchFollowsLinksWithoutLooping();
+    void switchSkipsLinksIntoTheDestination();
+    void switchReportsTheModeThatTookEffect();
     void switchRefusesNestedFolders_data();
     void switchRefusesNestedFolders();
     void savesRequestedDuringSwitchLandInTheNewFolder();
@@ -461,9 +463,9 @@ void TestStorageService::unusableWorkingFolderFailsEveryOperation()
 {
     test::StorageFixture f;
     writeAll(f.portableDir(), "a file where the folder should be");
-    // Chosen explicitly: without a choice, an unusable folder beside the program moves the
-    // notes to the per-user folder instead.
-    writeAll(f.appDataDir() + QStringLiteral("/quillbay_config.json"), R"({"storageMode":"portable"})");
+    // Nor can the start fall back to the application data folder.
+    QVERIFY(QDir(f.appDataDir()).removeRecursively());
+    writeAll(f.appDataDir(), "a file where the folder should be");
     StorageService service(*f.context);
 
     QVERIFY(!await(service.getWorkingDir()).has_value());
@@ -706,6 +708,32 @@ void TestStorageService::switchFollowsLinksWithoutLooping()
     QCOMPARE(treeOf(f.appDataDir()),
              QStringList({QStringLiteral("media/picture.png"), QStringLiteral("quillbay_config.json"),
                           QStringLiteral("quillbay_data.json")}));
+}
+
+void TestStorageService::switchSkipsLinksIntoTheDestination()
+{
+    test::StorageFixture f;
+    StorageService service(*f.context);
+    writeAll(f.dataFile(), documentTitled(QStringLiteral("x")).toJson());
+    // A link inside the data folder that points into the destination would copy the copy.
+    QVERIFY(QFile::link(f.appDataDir(), f.portableDir() + QStringLiteral("/into-destination")));
+
+    QVERIFY(await(service.switchStorageMode(StorageMode::appData)));
+    QCOMPARE(titleIn(f.appDataDir() + QStringLiteral("/quillbay_data.json")), QStringLiteral("x"));
+    QVERIFY(!QFileInfo::exists(f.appDataDir() + QStringLiteral("/into-destination")));
+}
+
+void TestStorageService::switchReportsTheModeThatTookEffect()
+{
+    test::StorageFixture f;
+    StorageService service(*f.context);
+    writeAll(f.dataFile(), documentTitled(QStringLiteral("x")).toJson());
+    f.context->setSaveFaultHook([](SaveStep step) { return step != SaveStep::syncConfigDir; });
+
+    // The config file is in place, so the next start uses appData: the switch succeeded.
+    QVERIFY(await(service.switchStorageMode(StorageMode::appData)));
+    QCOMPARE(service.activeStorageMode(), StorageMode::appData);
+    QVERIFY(readAll(f.appDataDir() + QStringLiteral("/quillbay_config.json")).contains("appData"));
 }
 
 void TestStorageService::switchRefusesNestedFolders_data()

@@ -2,7 +2,9 @@
 
 #include "qb_test/await.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 
 using namespace qb;
@@ -25,6 +27,8 @@ private Q_SLOTS:
     void commandFor();
     void refusesMissingOrRelativePaths_data();
     void refusesMissingOrRelativePaths();
+    void longRunningChildHoldsNoThread();
+    void programThatCannotStartGivesFalse();
 };
 
 void TestSystemLauncher::commandFor_data()
@@ -113,6 +117,25 @@ void TestSystemLauncher::refusesMissingOrRelativePaths()
     PlatformLauncher launcher;
 
     QVERIFY(!test::await(folder ? launcher.openFolder(target) : launcher.openFile(target)));
+}
+
+void TestSystemLauncher::longRunningChildHoldsNoThread()
+{
+    QFuture<bool> running = runCommand({QStringLiteral("sleep"), {QStringLiteral("60")}});
+    QTRY_COMPARE(QCoreApplication::instance()->findChildren<QProcess *>().size(), 1);
+    QProcess *process = QCoreApplication::instance()->findChildren<QProcess *>().first();
+    QTRY_COMPARE(process->state(), QProcess::Running);
+    // Nothing waits for the child on a pool thread.
+    QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    QVERIFY(!running.isFinished());
+
+    process->kill();
+    QVERIFY(test::await(running));
+}
+
+void TestSystemLauncher::programThatCannotStartGivesFalse()
+{
+    QVERIFY(!test::await(runCommand({QStringLiteral("/nonexistent/quillbay-program"), {}})));
 }
 
 QTEST_GUILESS_MAIN(TestSystemLauncher)

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void actionRunsOnceAndHidesTheBar();
     void actionMayShowTheNextMessage();
     void followsTheParentsSize();
+    void persistentMessageStaysUntilDismissed();
 
 private:
     QPushButton *actionButton() const
@@ -156,6 +157,27 @@ void TestMessageBar::followsTheParentsSize()
     m_fixture->window.resize(420, 300);
     QTRY_COMPARE(m_fixture->window.height(), 300);
     verifyPlacement();
+}
+
+void TestMessageBar::persistentMessageStaysUntilDismissed()
+{
+    m_bar->showPersistentMessage(QStringLiteral("kept"));
+    QVERIFY(m_bar->isVisible());
+    QCOMPARE(m_bar->currentText(), QStringLiteral("kept"));
+    verifyPlacement();
+
+    // A transient message covers it for its duration; then it is back.
+    m_bar->showMessage(QStringLiteral("brief"), 30ms);
+    QCOMPARE(m_bar->currentText(), QStringLiteral("brief"));
+    QTRY_COMPARE(m_bar->currentText(), QStringLiteral("kept"));
+    QVERIFY(m_bar->isVisible());
+
+    auto *dismiss = m_bar->findChild<QPushButton *>(QStringLiteral("messageDismiss"));
+    QVERIFY(dismiss && dismiss->isVisible());
+    QVERIFY(!dismiss->accessibleName().isEmpty());
+    QTest::mouseClick(dismiss, Qt::LeftButton);
+    QVERIFY(!m_bar->isVisible());
+    QCOMPARE(m_bar->persistentText(), QString());
 }
 
 QTEST_MAIN(TestMessageBar)

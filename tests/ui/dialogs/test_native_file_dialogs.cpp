@@ -32,6 +32,7 @@ Shown answerNextDialog(const QString &path, const std::function<void()> &open)
 {
     Shown shown;
     bool answered = false;
+    QDialog *answeredDialog = nullptr;
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -39,8 +40,11 @@ Shown answerNextDialog(const QString &path, const std::function<void()> &open)
         if (!modal || !modal->isVisible())
             return;
         auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (modal == answeredDialog)
+            return; // its accept is on its way
         if (answered || !dialog) {
-            modal->reject(); // an unexpected question (e.g. a warning box) must not hang the test
+            answeredDialog = nullptr; // after a declined question, the file dialog is cancelled too
+            modal->reject();          // an unexpected question (e.g. a warning box) must not hang the test
             return;
         }
         answered = true;
@@ -53,7 +57,10 @@ Shown answerNextDialog(const QString &path, const std::function<void()> &open)
             return;
         }
         dialog->selectFile(path);
-        static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept checks the choice
+        answeredDialog = dialog;
+        // QFileDialog::accept checks the choice and may ask a question of its own; from the
+        // event loop, so this poll can answer that question too.
+        QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog *>(dialog)->accept(); });
     });
     poll.start();
     open();
@@ -128,6 +135,9 @@ void TestNativeFileDialogs::saveFile_data()
     QTest::newRow("a name without extension gets the requested one")
         << dir + QStringLiteral("/notes") << std::optional(dir + QStringLiteral("/notes.json"));
     QTest::newRow("cancelling returns nothing") << QString() << std::optional<QString>();
+    // backup.json exists: the dialog asks before replacing it, and declining keeps it.
+    QTest::newRow("a name that becomes an existing file asks first")
+        << dir + QStringLiteral("/backup") << std::optional<QString>();
 }
 
 void TestNativeFileDialogs::saveFile()

@@ -2,17 +2,20 @@
 
 #include "core/state/locale_provider.h"
 #include "core/state/theme_provider.h"
+#include "ui/components/message_bar.h"
 #include "ui/components/tessel_icon_button.h"
 #include "ui/shell/termination_signals.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <csignal>
 
 using namespace qb;
@@ -47,6 +50,12 @@ private Q_SLOTS:
     void themeChangeRestylesTheWindowWithAFade();
     void editJustBeforeCloseReachesTheDataFile();
     void terminationSignalQuitsThroughTheEventLoop();
+    void dataCommandsWaitForTheLoad();
+    void closeAfterAFailedSaveAsks_data();
+    void closeAfterAFailedSaveAsks();
+    void exitWithoutAWritableDataFileKeepsACopy();
+    void damagedDataFileIsReportedUntilDismissed();
+    void failedSaveShowsInTheMessageBar();
 };
 
 void TestTesselNotesApp::firstFrameUsesDefaultsUntilSavedSettingsLoad()
@@ -137,6 +146,145 @@ void TestTesselNotesApp::terminationSignalQuitsThroughTheEventLoop()
     std::raise(SIGTERM);
 
     QVERIFY(received.wait());
+}
+
+Q_DECLARE_METATYPE(UnsavedChangesChoice)
+
+void TestTesselNotesApp::dataCommandsWaitForTheLoad()
+{
+    test::StorageFixture storage;
+    QSemaphore gate;
+    struct Opener
+    {
+        QSemaphore &gate;
+        ~Opener() { gate.release(); }
+    } opener{gate};
+    storage.context->executor().run([&gate] { gate.acquire(); });
+    TesselNotesApp root(*storage.context);
+    root.start();
+    QVERIFY(QTest::qWaitForWindowActive(root.window()));
+
+    // Ctrl+N while the collection is still being read does nothing.
+    QTest::keyClick(root.window(), Qt::Key_N, Qt::ControlModifier);
+    gate.release();
+    QTRY_VERIFY(root.stores().notes().isLoaded());
+    QVERIFY(test::await(root.stores().notes().flush()));
+    QCOMPARE(root.stores().notes().allNotes().size(), 3);
+    QCOMPARE(AppData::fromJson(readFile(storage.dataFile()))->notes.size(), 3);
+}
+
+void TestTesselNotesApp::closeAfterAFailedSaveAsks_data()
+{
+    QTest::addColumn<QList<UnsavedChangesChoice>>("answers");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("savedToDataFile");
+    QTest::addColumn<bool>("savedToCopy");
+
+    using C = UnsavedChangesChoice;
+    QTest::newRow("trying again after the disk recovers writes the edit and closes")
+        << QList<C>{C::tryAgain} << true << true << false;
+    QTest::newRow("saving a copy writes the edit elsewhere and closes")
+        << QList<C>{C::saveCopy} << true << false << true;
+    QTest::newRow("quitting without saving closes and writes nothing")
+        << QList<C>{C::quitWithoutSaving} << true << false << false;
+    QTest::newRow("dismissing the question keeps the window open")
+        << QList<C>{C::stay} << false << false << false;
+}
+
+void TestTesselNotesApp::closeAfterAFailedSaveAsks()
+{
+    QFETCH(QList<UnsavedChangesChoice>, answers);
+    QFETCH(bool, closes);
+    QFETCH(bool, savedToDataFile);
+    QFETCH(bool, savedToCopy);
+
+    test::AppFixture app;
+    QVERIFY(app.ready());
+    std::atomic<bool> diskFull = true;
+    app.storage.context->setSaveFaultHook(
+        [&diskFull](SaveStep step) { return !(diskFull && step == SaveStep::writeTemp); });
+    const QString copy = app.storage.dir.filePath(QStringLiteral("copy.json"));
+    QStringList reasons;
+    app.root.setUnsavedChangesPrompt([&](QWidget *, const QString &reason) {
+        reasons << reason;
+        const UnsavedChangesChoice answer = answers.takeFirst();
+        if (answer == UnsavedChangesChoice::tryAgain)
+            diskFull = false;
+        if (answer == UnsavedChangesChoice::saveCopy)
+            app.storage.dialogs.nextAnswer = copy;
+        return answer;
+    });
+    const Note note = test::await(app.notes().createNote());
+    app.notes().updateNoteContent(note.id(), QStringLiteral("unsaved words"));
+
+    QCOMPARE(app.window()->close(), closes);
+    QCOMPARE(reasons.size(), 1);
+    QVERIFY(!reasons.first().isEmpty());
+    QCOMPARE(app.window()->isVisible(), !closes);
+    QCOMPARE(readFile(app.storage.dataFile()).contains("unsaved words"), savedToDataFile);
+    QCOMPARE(readFile(copy).contains("unsaved words"), savedToCopy);
+    diskFull = false;
+    app.storage.context->setSaveFaultHook({});
+}
+
+void TestTesselNotesApp::exitWithoutAWritableDataFileKeepsACopy()
+{
+    test::AppFixture app;
+    QVERIFY(app.ready());
+    app.storage.context->setSaveFaultHook([](SaveStep step) { return step != SaveStep::writeTemp; });
+    const Note note = test::await(app.notes().createNote());
+    app.notes().updateNoteContent(note.id(), QStringLiteral("last words"));
+
+    // What SIGTERM and the end of the session run: nobody can be asked.
+    QVERIFY(app.root.saveBeforeExit());
+    const QDir backups(app.storage.portableDir() + QStringLiteral("/backups"));
+    const QStringList copies = backups.entryList({QStringLiteral("quillbay_unsaved_*.json")}, QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    QVERIFY(readFile(backups.filePath(copies.first())).contains("last words"));
+    QVERIFY(!readFile(app.storage.dataFile()).contains("last words"));
+    app.storage.context->setSaveFaultHook({});
+}
+
+void TestTesselNotesApp::damagedDataFileIsReportedUntilDismissed()
+{
+    test::StorageFixture storage;
+    writeFile(storage.dataFile(), "{\"folders\": [");
+    AppData previous;
+    FolderInit folder;
+    folder.id = QStringLiteral("f");
+    folder.name = QStringLiteral("Kept");
+    folder.iconName = QStringLiteral("folder");
+    previous.folders = {Folder(folder)};
+    writeFile(storage.dataFile() + QStringLiteral(".bak"), previous.toJson());
+    TesselNotesApp root(*storage.context);
+    root.start();
+    QTRY_VERIFY(root.stores().notes().isLoaded());
+
+    MessageBar *bar = root.window()->mainScreen()->messageBar();
+    const QString kept = root.stores().notes().loadProblem()->keptCopy;
+    QVERIFY(kept.startsWith(QStringLiteral("quillbay_data.json.corrupted_")));
+    QCOMPARE(bar->currentText(),
+             QStringLiteral(
+                 "QuillBay could not read its data file (its content is not a valid QuillBay document). "
+                 "A copy was kept as %1. Restored from the previous version (.bak).")
+                 .arg(kept));
+    QVERIFY(bar->isVisible());
+    QCOMPARE(root.stores().notes().allFolders().first().name(), QStringLiteral("Kept"));
+    QTest::mouseClick(bar->findChild<QPushButton *>(QStringLiteral("messageDismiss")), Qt::LeftButton);
+    QVERIFY(!bar->isVisible());
+}
+
+void TestTesselNotesApp::failedSaveShowsInTheMessageBar()
+{
+    test::AppFixture app;
+    QVERIFY(app.ready());
+    app.storage.context->setSaveFaultHook([](SaveStep step) { return step != SaveStep::writeTemp; });
+    test::await(app.notes().createNote());
+    MessageBar *bar = app.screen()->messageBar();
+    QVERIFY(bar->isVisible());
+    QVERIFY(bar->currentText().startsWith(QStringLiteral("Your latest changes could not be saved: ")));
+    app.storage.context->setSaveFaultHook({});
+    QVERIFY(test::await(app.notes().flush()));
 }
 
 QTEST_MAIN(TestTesselNotesApp)
