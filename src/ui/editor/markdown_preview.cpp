@@ -31,6 +31,9 @@ namespace qb {
 namespace {
 
 constexpr int quoteIndent = 16;
+// Top-level blocks built before the first paint, and per later slice: more than a screen.
+constexpr int firstSlice = 60;
+constexpr int laterSlice = 150;
 constexpr int quoteBarWidth = 3;
 
 // The preview's text view: loads no resource of any kind (images are decoded by the
@@ -187,9 +190,21 @@ void MarkdownPreview::applyTheme(const ThemeData &theme)
         render();
 }
 
+const PreviewTargets &MarkdownPreview::targets() const
+{
+    static const PreviewTargets none;
+    return m_builder ? m_builder->targets() : none;
+}
+
+bool MarkdownPreview::isComplete() const
+{
+    return !m_builder || m_builder->isDone();
+}
+
 void MarkdownPreview::render()
 {
     m_renderQueued = false;
+    ++m_generation;
     m_rendered = m_note ? m_note->content() : QString();
     m_hasRendering = true;
     QScrollBar *scroll = m_view->verticalScrollBar();
@@ -200,13 +215,26 @@ void MarkdownPreview::render()
     document->setDefaultFont(font);
     const QString markdown =
         m_rendered.isEmpty() ? QStringLiteral("*No content*") : markdown::processLineBreaks(m_rendered);
-    m_targets = buildPreviewDocument(*document, markdown, m_theme, m_images, m_stores.locale().copyCodeBtn());
+    m_builder = std::make_unique<PreviewBuilder>(*document, markdown, m_theme, m_images,
+                                                 m_stores.locale().copyCodeBtn());
     QTextFrameFormat root = document->rootFrame()->frameFormat();
     root.setTopMargin(8);
     root.setBottomMargin(24);
     document->rootFrame()->setFrameFormat(root);
+    buildMore(firstSlice);
     scroll->setValue(position);
-    loadPendingImages();
+}
+
+void MarkdownPreview::buildMore(int blocks)
+{
+    const bool done = m_builder->buildSome(blocks);
+    loadImages(m_builder->takePendingImages());
+    if (done)
+        return;
+    QTimer::singleShot(0, this, [this, generation = m_generation] {
+        if (generation == m_generation && m_builder)
+            buildMore(laterSlice);
+    });
 }
 
 void MarkdownPreview::scheduleRender()
@@ -220,9 +248,9 @@ void MarkdownPreview::scheduleRender()
     });
 }
 
-void MarkdownPreview::loadPendingImages()
+void MarkdownPreview::loadImages(const QStringList &paths)
 {
-    for (const QString &path : std::as_const(m_targets.pendingImages)) {
+    for (const QString &path : paths) {
         if (m_loading.contains(path))
             continue;
         m_loading.insert(path);
@@ -274,12 +302,38 @@ void MarkdownPreview::toggleTask(int number)
     Q_EMIT contentRewritten(content);
     // Show the new state at once; the store's newer record then finds it rendered.
     m_note = m_note->copyWith(NoteChanges{.content = content});
-    render();
+    if (!patchTaskBox(number, content))
+        render();
+}
+
+// Redraws only the clicked box when boxes and task lines are numbered alike, so a tick
+// costs one character's layout rather than the whole note's.
+bool MarkdownPreview::patchTaskBox(int number, const QString &content)
+{
+    if (!isComplete() || content == m_rendered || targets().tasks != markdown::countTaskLines(m_rendered))
+        return false;
+    const QString href = QStringLiteral("qb:task:") + QString::number(number);
+    QTextDocument *document = m_view->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().anchorHref() != href)
+                continue;
+            const bool ticked = fragment.charFormat().toolTip() == QStringLiteral("Untick");
+            QTextCursor cursor(document);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + 1, QTextCursor::KeepAnchor);
+            cursor.setCharFormat(previewTaskBoxFormat(m_theme, number, !ticked));
+            m_rendered = content;
+            return true;
+        }
+    }
+    return false;
 }
 
 void MarkdownPreview::openLink(int number)
 {
-    const QString target = m_targets.links.value(number);
+    const QString target = targets().links.value(number);
     if (target.trimmed().isEmpty())
         return;
     LinkService::openUrlOrPath(m_stores.context().launcher(), target,
@@ -302,18 +356,18 @@ bool MarkdownPreview::confirmRun(const QString &path)
 
 void MarkdownPreview::openImage(int number)
 {
-    if (number < 0 || number >= m_targets.images.size())
+    if (number < 0 || number >= targets().images.size())
         return;
-    auto *dialog = new ImageProcessorDialog(m_stores, m_targets.images[number], window());
+    auto *dialog = new ImageProcessorDialog(m_stores, targets().images[number], window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }
 
 void MarkdownPreview::copyCode(int number)
 {
-    if (number < 0 || number >= m_targets.codes.size())
+    if (number < 0 || number >= targets().codes.size())
         return;
-    QApplication::clipboard()->setText(m_targets.codes[number]);
+    QApplication::clipboard()->setText(targets().codes[number]);
     if (auto *bar = window()->findChild<MessageBar *>()) {
         bar->clear();
         bar->showMessage(m_stores.locale().codeCopiedToast(), std::chrono::milliseconds(2000));

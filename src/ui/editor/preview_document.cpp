@@ -19,6 +19,7 @@
 #include <cmark-gfm.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace qb {
 
@@ -129,19 +130,39 @@ public:
         m_spaceWidth = advance(QStringLiteral(" "));
     }
 
-    PreviewTargets build(cmark_node *root)
+    ~Builder()
     {
-        cmark_iter *iter = cmark_iter_new(root);
-        for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
-            cmark_node *node = cmark_iter_get_node(iter);
+        if (m_iter)
+            cmark_iter_free(m_iter);
+    }
+    Q_DISABLE_COPY_MOVE(Builder)
+
+    // Renders up to `blocks` more top-level blocks of root; true once all of it is in.
+    bool buildSome(cmark_node *root, int blocks)
+    {
+        if (!m_iter)
+            m_iter = cmark_iter_new(root);
+        // The iterator already stands on the block a previous slice stopped before.
+        if (cmark_node *resume = std::exchange(m_resume, nullptr)) {
+            enter(m_iter, resume);
+            --blocks;
+        }
+        for (cmark_event_type event; (event = cmark_iter_next(m_iter)) != CMARK_EVENT_DONE;) {
+            cmark_node *node = cmark_iter_get_node(m_iter);
+            if (event == CMARK_EVENT_ENTER && cmark_node_parent(node) == root && blocks-- <= 0) {
+                m_resume = node;
+                return false;
+            }
             if (event == CMARK_EVENT_ENTER)
-                enter(iter, node);
+                enter(m_iter, node);
             else
                 exit(node);
         }
-        cmark_iter_free(iter);
-        return std::move(m_targets);
+        return true;
     }
+
+    const PreviewTargets &targets() const { return m_targets; }
+    PreviewTargets &targets() { return m_targets; }
 
 private:
     struct ListLevel
@@ -233,14 +254,8 @@ private:
 
     void insertTaskBox(bool checked)
     {
-        const int number = m_targets.tasks++;
-        QTextCharFormat box = previewIconFormat(checked ? QStringLiteral("check_box_rounded")
-                                                        : QStringLiteral("check_box_outline_blank_rounded"),
-                                                checked ? m_theme.primary : m_palette.taskOff, taskBoxSize);
-        box.setAnchor(true);
-        box.setAnchorHref(QStringLiteral("qb:task:") + QString::number(number));
-        box.setToolTip(checked ? QStringLiteral("Untick") : QStringLiteral("Tick"));
-        m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), box);
+        m_cursor.insertText(QString(QChar::ObjectReplacementCharacter),
+                            previewTaskBoxFormat(m_theme, m_targets.tasks++, checked));
         m_cursor.insertText(QStringLiteral(" "), current());
     }
 
@@ -579,9 +594,11 @@ private:
             m_items.last().started = true;
     }
 
+    cmark_iter *m_iter = nullptr;
+    cmark_node *m_resume = nullptr;
     QTextDocument &m_document;
     QTextCursor m_cursor;
-    const ThemeData &m_theme;
+    ThemeData m_theme;
     Palette m_palette;
     const PreviewImages &m_images;
     CodeBlockBuilder m_codeBlocks;
@@ -614,6 +631,17 @@ QTextCharFormat previewIconFormat(const QString &iconName, const QColor &color, 
     return format;
 }
 
+QTextCharFormat previewTaskBoxFormat(const ThemeData &theme, int number, bool checked)
+{
+    QTextCharFormat box = previewIconFormat(checked ? QStringLiteral("check_box_rounded")
+                                                    : QStringLiteral("check_box_outline_blank_rounded"),
+                                            checked ? theme.primary : paletteFor(theme).taskOff, taskBoxSize);
+    box.setAnchor(true);
+    box.setAnchorHref(QStringLiteral("qb:task:") + QString::number(number));
+    box.setToolTip(checked ? QStringLiteral("Untick") : QStringLiteral("Tick"));
+    return box;
+}
+
 QString previewImagePath(const QString &url)
 {
     if (!url.startsWith(u"file:", Qt::CaseInsensitive))
@@ -622,14 +650,50 @@ QString previewImagePath(const QString &url)
     return path.isEmpty() ? url : path;
 }
 
-PreviewTargets buildPreviewDocument(QTextDocument &document, const QString &markdown, const ThemeData &theme,
-                                    const PreviewImages &images, const QString &copyCodeText)
+struct PreviewBuilder::Parts
+{
+    Parts(QTextDocument &document, const QString &markdown, const ThemeData &theme,
+          const PreviewImages &images, const QString &copyCodeText)
+        : tree(markdown.toUtf8()), builder(document, theme, images, copyCodeText)
+    {}
+    markdown::MarkdownTree tree;
+    Builder builder;
+};
+
+PreviewBuilder::PreviewBuilder(QTextDocument &document, const QString &markdown, const ThemeData &theme,
+                               const PreviewImages &images, const QString &copyCodeText)
 {
     document.clear();
     document.setUndoRedoEnabled(false);
-    const markdown::MarkdownTree tree(markdown.toUtf8());
-    Builder builder(document, theme, images, copyCodeText);
-    return builder.build(tree.root());
+    m_parts = std::make_unique<Parts>(document, markdown, theme, images, copyCodeText);
+}
+
+PreviewBuilder::~PreviewBuilder() = default;
+
+bool PreviewBuilder::buildSome(int blocks)
+{
+    if (m_done)
+        return true;
+    m_done = m_parts->builder.buildSome(m_parts->tree.root(), blocks);
+    return m_done;
+}
+
+const PreviewTargets &PreviewBuilder::targets() const
+{
+    return m_parts->builder.targets();
+}
+
+QStringList PreviewBuilder::takePendingImages()
+{
+    return std::exchange(m_parts->builder.targets().pendingImages, {});
+}
+
+PreviewTargets buildPreviewDocument(QTextDocument &document, const QString &markdown, const ThemeData &theme,
+                                    const PreviewImages &images, const QString &copyCodeText)
+{
+    PreviewBuilder builder(document, markdown, theme, images, copyCodeText);
+    builder.buildSome(std::numeric_limits<int>::max());
+    return builder.targets();
 }
 
 PreviewObjectPainter::PreviewObjectPainter(const PreviewImages &images, QObject *parent)

@@ -11,6 +11,8 @@
 #include <QTextCharFormat>
 #include <QTextObjectInterface>
 
+#include <memory>
+
 class QTextDocument;
 
 namespace qb {
@@ -65,12 +67,39 @@ struct PreviewTargets
 // Fills document with the rendered Markdown of content (already through
 // processLineBreaks, or the "*No content*" text). Raw HTML shows as its text; web images
 // and images not yet loaded show their placeholder, nothing is fetched.
-// copyCodeText labels the code blocks' copy buttons.
+// Renders Markdown into a document a slice at a time, so the top of a long note shows
+// before the rest is built. Clears the document when made; the document must outlive it.
+class PreviewBuilder
+{
+public:
+    PreviewBuilder(QTextDocument &document, const QString &markdown, const ThemeData &theme,
+                   const PreviewImages &images, const QString &copyCodeText);
+    ~PreviewBuilder();
+    Q_DISABLE_COPY_MOVE(PreviewBuilder)
+
+    // Adds up to `blocks` more top-level blocks; true once the whole note is in.
+    bool buildSome(int blocks);
+    bool isDone() const { return m_done; }
+    // The active elements built so far.
+    const PreviewTargets &targets() const;
+    // The local images met since the last call that PreviewImages does not know yet.
+    QStringList takePendingImages();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+    bool m_done = false;
+};
+
+// The whole note at once. copyCodeText labels the code blocks' copy buttons.
 PreviewTargets buildPreviewDocument(QTextDocument &document, const QString &markdown, const ThemeData &theme,
                                     const PreviewImages &images, const QString &copyCodeText);
 
 // A character format drawing the named icon (icons::paint) as one inline object.
 QTextCharFormat previewIconFormat(const QString &iconName, const QColor &color, int size);
+
+// Task box number `number`, ticked or not; its tooltip reads "Untick" or "Tick".
+QTextCharFormat previewTaskBoxFormat(const ThemeData &theme, int number, bool checked);
 
 // The image path a preview shows for an image address: a file URI as a local path,
 // anything else as written.
