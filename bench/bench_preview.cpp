@@ -121,7 +121,9 @@ void run(qb::bench::BenchContext &context)
     context.report("preview_render_200k_ms", previewMs);
     context.report("preview_render_200k_ratio", previewMs / cmarkMs);
 
-    // Toggle the same box back and forth; each click re-renders the whole note.
+    // Toggle the same box back and forth, once the whole note is in.
+    while (!preview->isComplete())
+        QCoreApplication::processEvents();
     const QString href = QStringLiteral("qb:task:30");
     const QPoint point = anchorPoint(preview->textView(), href);
     if (point.x() < 0)

@@ -185,6 +185,7 @@ void MarkdownPreview::applyTheme(const ThemeData &theme)
     view->quoteBar = theme.primary;
     view->codeBorder = QColor::fromRgba(theme.dark ? 0xFF262831 : 0xFFE2E4EA);
     view->codeBackground = QColor::fromRgba(theme.dark ? 0xFF1B1C22 : 0xFFF0F1F5);
+    m_objects->setTaskColors(theme);
     m_objects->setFrameColor(QColor::fromRgba(theme.dark ? 0xFF262831 : 0xFFE2E4EA));
     if (m_note)
         render();
@@ -207,6 +208,8 @@ void MarkdownPreview::render()
     ++m_generation;
     m_rendered = m_note ? m_note->content() : QString();
     m_hasRendering = true;
+    m_taskLines = -1;
+    m_objects->clearTaskOverrides();
     QScrollBar *scroll = m_view->verticalScrollBar();
     const int position = scroll->value();
     QTextDocument *document = m_view->document();
@@ -306,29 +309,25 @@ void MarkdownPreview::toggleTask(int number)
         render();
 }
 
-// Redraws only the clicked box when boxes and task lines are numbered alike, so a tick
-// costs one character's layout rather than the whole note's.
+// Redraws only the clicked box when boxes and task lines are numbered alike; a tick
+// changes no other part of the rendering.
 bool MarkdownPreview::patchTaskBox(int number, const QString &content)
 {
-    if (!isComplete() || content == m_rendered || targets().tasks != markdown::countTaskLines(m_rendered))
+    if (!isComplete() || content == m_rendered || number < 0 || number >= targets().tasks)
         return false;
-    const QString href = QStringLiteral("qb:task:") + QString::number(number);
-    QTextDocument *document = m_view->document();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (fragment.charFormat().anchorHref() != href)
-                continue;
-            const bool ticked = fragment.charFormat().toolTip() == QStringLiteral("Untick");
-            QTextCursor cursor(document);
-            cursor.setPosition(fragment.position());
-            cursor.setPosition(fragment.position() + 1, QTextCursor::KeepAnchor);
-            cursor.setCharFormat(previewTaskBoxFormat(m_theme, number, !ticked));
-            m_rendered = content;
-            return true;
-        }
-    }
-    return false;
+    if (m_taskLines < 0)
+        m_taskLines = markdown::countTaskLines(m_rendered);
+    if (targets().tasks != m_taskLines)
+        return false;
+    m_objects->setTaskOverride(number, !isTaskTicked(number));
+    m_rendered = content;
+    m_view->viewport()->update();
+    return true;
+}
+
+bool MarkdownPreview::isTaskTicked(int number) const
+{
+    return m_objects->taskOverride(number).value_or(targets().taskChecked.value(number));
 }
 
 void MarkdownPreview::openLink(int number)

@@ -39,6 +39,8 @@ public:
     // Whether the whole note is in the view (long notes are built a slice at a time
     // after the first paint).
     bool isComplete() const;
+    // Whether task box `number` shows as ticked.
+    bool isTaskTicked(int number) const;
     // Whether local images of the note are still being read.
     bool isLoadingImages() const { return !m_loading.isEmpty(); }
     // Asked before a link runs a program; the default asks "Run this program? path" with
@@ -71,6 +73,7 @@ private:
     std::optional<Note> m_note;
     QString m_rendered; // the content the current rendering shows; tasks act on it
     bool m_hasRendering = false;
+    int m_taskLines = -1; // task lines of m_rendered, counted on the first tick
     bool m_renderQueued = false;
     PreviewImages m_images;
     QSet<QString> m_loading;

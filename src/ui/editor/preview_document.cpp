@@ -31,6 +31,8 @@ enum PreviewProperty
     iconColorProperty,
     iconSizeProperty,
     imagePathProperty,
+    taskNumberProperty,
+    taskCheckedProperty,
 };
 
 // Indentation stops growing past this depth, so hostile nesting stays readable and cheap.
@@ -254,6 +256,7 @@ private:
 
     void insertTaskBox(bool checked)
     {
+        m_targets.taskChecked.append(checked);
         m_cursor.insertText(QString(QChar::ObjectReplacementCharacter),
                             previewTaskBoxFormat(m_theme, m_targets.tasks++, checked));
         m_cursor.insertText(QStringLiteral(" "), current());
@@ -638,8 +641,15 @@ QTextCharFormat previewTaskBoxFormat(const ThemeData &theme, int number, bool ch
                                             checked ? theme.primary : paletteFor(theme).taskOff, taskBoxSize);
     box.setAnchor(true);
     box.setAnchorHref(QStringLiteral("qb:task:") + QString::number(number));
-    box.setToolTip(checked ? QStringLiteral("Untick") : QStringLiteral("Tick"));
+    box.setProperty(taskNumberProperty, number);
+    box.setProperty(taskCheckedProperty, checked);
     return box;
+}
+
+void PreviewObjectPainter::setTaskColors(const ThemeData &theme)
+{
+    m_tickedColor = theme.primary;
+    m_untickedColor = paletteFor(theme).taskOff;
 }
 
 QString previewImagePath(const QString &url)
@@ -728,8 +738,18 @@ void PreviewObjectPainter::drawObject(QPainter *painter, const QRectF &rect, QTe
     if (format.objectType() == previewIconObject) {
         const int size = format.intProperty(iconSizeProperty);
         const QRectF box(rect.left(), rect.top(), size, size);
-        icons::paint(*painter, box, format.stringProperty(iconNameProperty),
-                     format.colorProperty(iconColorProperty), size);
+        QString name = format.stringProperty(iconNameProperty);
+        QColor color = format.colorProperty(iconColorProperty);
+        if (format.hasProperty(taskNumberProperty)) {
+            const int number = format.intProperty(taskNumberProperty);
+            if (m_taskOverrides.contains(number)) {
+                const bool checked = m_taskOverrides.value(number);
+                name = checked ? QStringLiteral("check_box_rounded")
+                               : QStringLiteral("check_box_outline_blank_rounded");
+                color = checked ? m_tickedColor : m_untickedColor;
+            }
+        }
+        icons::paint(*painter, box, name, color, size);
         painter->restore();
         return;
     }

@@ -12,6 +12,7 @@
 #include <QTextObjectInterface>
 
 #include <memory>
+#include <optional>
 
 class QTextDocument;
 
@@ -61,6 +62,7 @@ struct PreviewTargets
     QStringList images;        // resolved image paths
     QStringList codes;         // each code block's text, ending in a line feed
     int tasks = 0;             // boxes drawn, numbered 0 … tasks - 1
+    QList<bool> taskChecked;   // each box's state as rendered
     QStringList pendingImages; // local images not yet known to PreviewImages
 };
 
@@ -98,7 +100,7 @@ PreviewTargets buildPreviewDocument(QTextDocument &document, const QString &mark
 // A character format drawing the named icon (icons::paint) as one inline object.
 QTextCharFormat previewIconFormat(const QString &iconName, const QColor &color, int size);
 
-// Task box number `number`, ticked or not; its tooltip reads "Untick" or "Tick".
+// Task box number `number`, ticked or not.
 QTextCharFormat previewTaskBoxFormat(const ThemeData &theme, int number, bool checked);
 
 // The image path a preview shows for an image address: a file URI as a local path,
@@ -120,10 +122,23 @@ public:
 
     // Border colour of image frames.
     void setFrameColor(const QColor &color) { m_frameColor = color; }
+    void setTaskColors(const ThemeData &theme);
+    // Boxes drawn in another state than their format says: a tick repaints one box
+    // without touching the document (which would lay the rest of it out again).
+    void setTaskOverride(int number, bool checked) { m_taskOverrides.insert(number, checked); }
+    void clearTaskOverrides() { m_taskOverrides.clear(); }
+    std::optional<bool> taskOverride(int number) const
+    {
+        const auto found = m_taskOverrides.constFind(number);
+        return found == m_taskOverrides.constEnd() ? std::nullopt : std::optional<bool>(*found);
+    }
 
 private:
     const PreviewImages &m_images;
     QColor m_frameColor;
+    QColor m_tickedColor;
+    QColor m_untickedColor;
+    QHash<int, bool> m_taskOverrides;
 };
 
 } // namespace qb

@@ -116,8 +116,7 @@ void TestMarkdownPreview::tickingABoxRewritesTheStore()
     QCOMPARE(rewritten.first().first().toString(), expected);
     QCOMPARE(fixture.note()->content(), expected);
     // The preview shows the new state at once.
-    QCOMPARE(fixture.anchorFormat(href).toolTip(),
-             tickedAfter ? QStringLiteral("Untick") : QStringLiteral("Tick"));
+    QCOMPARE(fixture.preview->isTaskTicked(box), tickedAfter);
 }
 
 void TestMarkdownPreview::copyCodeCopiesTheBlock()
