@@ -8,6 +8,8 @@ packages=(
     qt6-base-dev qt6-svg-dev libgl-dev
     rapidjson-dev libcmark-gfm-dev libcmark-gfm-extensions-dev libsodium-dev
     fonts-inter fonts-noto-color-emoji fonts-noto-cjk
+    dpkg-dev file appstream desktop-file-utils
+    xvfb xauth xdotool x11-utils dbus at-spi2-core python3-pyatspi imagemagick
 )
 
 # npm fetches the icon set below. Debian's npm, unless an npm is already installed (a

@@ -2,11 +2,15 @@
 #include "core/storage/system_launcher.h"
 #include "ui/dialogs/native_file_dialogs.h"
 #include "ui/shell/main_window.h"
+#include "ui/shell/single_instance.h"
 #include "ui/shell/tessel_notes_app.h"
 #include "ui/shell/termination_signals.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLocale>
+#include <QMessageBox>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -14,16 +18,44 @@ int main(int argc, char *argv[])
     int qtArgc = std::min(argc, 1);
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("QuillBay"));
+    // Matches the desktop entry, so docks and launchers pair the window with its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quillbay.QuillBay"));
     // The toolkit's own texts stay English whatever language the interface uses.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     qb::PlatformLauncher launcher;
     qb::NativeFileDialogs dialogs;
     qb::StorageContext context(qb::StorageRoots::platformDefault(), launcher, dialogs);
-    qb::TerminationSignals terminationSignals;
 
+    // Before any window or store: a second QuillBay on the same data only raises the
+    // first one's window, so two processes never write over each other's saves.
+    const qb::WorkingDirClaim claim =
+        context.executor().run([&context] { return context.claimWorkingDir(); }).result();
+    if (claim.result == qb::InstanceLock::Result::heldElsewhere) {
+        if (qb::askRunningInstanceToRaise(claim.dir, std::chrono::seconds(2)))
+            return 0;
+        QMessageBox::information(nullptr, QStringLiteral("QuillBay"),
+                                 QStringLiteral("QuillBay is already running with this data folder."));
+        return 1;
+    }
+
+    qb::TerminationSignals terminationSignals;
     qb::TesselNotesApp root(context);
     dialogs.setDialogParent(root.window());
+    qb::InstanceServer instanceServer;
+    if (claim.result == qb::InstanceLock::Result::acquired)
+        instanceServer.listen(claim.dir);
+    QObject::connect(&instanceServer, &qb::InstanceServer::activationRequested, root.window(),
+                     [window = root.window()] {
+                         if (window->isMinimized())
+                             window->showNormal();
+                         window->raise();
+                         window->activateWindow();
+                     });
     root.start();
+    // After the first frame: decoding the icon is not worth delaying it for.
+    QTimer::singleShot(0, &app, [] {
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/org.quillbay.QuillBay.png")));
+    });
     return app.exec();
 }

@@ -1,7 +1,11 @@
 #include "core/state/note_provider.h"
 
 #include "core/services/password_digest.h"
+#include "core/storage/file_dialogs.h"
 #include "core/storage/queued_future.h"
+#include "core/storage/storage_context.h"
+
+#include <QDateTime>
 
 #include <QStringList>
 #include <QUuid>
@@ -1191,28 +1195,110 @@ QFuture<std::optional<QString>> NoteProvider::exportData()
 
 QFuture<bool> NoteProvider::importData()
 {
-    return _whenIdle<bool>([this] { return _importData(); });
+    return _whenIdle<bool>([this] {
+        return _importData([](const ImportQuestion &) { return QtFuture::makeReadyFuture(true); })
+            .then([](const ImportResult &result) { return result.status == ImportStatus::imported; });
+    });
 }
 
-QFuture<bool> NoteProvider::_importData()
+QFuture<ExportResult> NoteProvider::exportDataReporting()
 {
-    return m_storage.importData()
+    return _whenIdle<ExportResult>([this] { return _exportDataReporting(); });
+}
+
+QFuture<ExportResult> NoteProvider::_exportDataReporting()
+{
+    const std::optional<QString> path = m_storage.context().dialogs().saveFile(
+        QStringLiteral("QuillBay Data Export"),
+        QStringLiteral("quillbay_backup_%1.json").arg(QDateTime::currentMSecsSinceEpoch()),
+        QStringLiteral("json"));
+    if (!path || path->isEmpty())
+        return QtFuture::makeReadyFuture(ExportResult{});
+    _digestPlainPasswordsNow();
+    return m_storage.context().executor().run([path = *path, document = _buildDocument()] {
+        const QString reason = transfer::writeDocument(path, document);
+        return reason.isEmpty() ? ExportResult{ExportStatus::exported, path, {}}
+                                : ExportResult{ExportStatus::failed, path, reason};
+    });
+}
+
+QFuture<ImportResult> NoteProvider::importData(std::function<QFuture<bool>(const ImportQuestion &)> confirm)
+{
+    return _whenIdle<ImportResult>([this, confirm = std::move(confirm)] { return _importData(confirm); });
+}
+
+QFuture<ImportResult> NoteProvider::_importData(std::function<QFuture<bool>(const ImportQuestion &)> confirm)
+{
+    const std::optional<QString> path = m_storage.context().dialogs().openFile(
+        QStringLiteral("Select QuillBay Backup JSON"), QStringLiteral("json"));
+    if (!path || path->isEmpty())
+        return QtFuture::makeReadyFuture(ImportResult{});
+
+    auto imported = std::make_shared<AppData>();
+    return m_storage.context()
+        .executor()
+        .run([path = *path] { return transfer::readBackupFile(path); })
         .then(this,
-              [this](std::optional<AppData> imported) -> QFuture<bool> {
-                  if (!imported)
-                      return QtFuture::makeReadyFuture(false);
-                  return _digestLegacyPasswords(imported->folders)
+              [this, confirm = std::move(confirm),
+               imported](transfer::BackupRead read) -> QFuture<ImportResult> {
+                  if (!read.document) {
+                      return QtFuture::makeReadyFuture(
+                          read.reason.isEmpty() ? ImportResult{ImportStatus::notABackup, {}}
+                                                : ImportResult{ImportStatus::unreadable, read.reason});
+                  }
+                  *imported = std::move(*read.document);
+                  const ImportQuestion question{{m_notes.size(), m_folders.size()},
+                                                {imported->notes.size(), imported->folders.size()}};
+                  return confirm(question)
+                      .then(
+                          this,
+                          [this, imported](bool confirmed) -> QFuture<ImportResult> {
+                              if (!confirmed)
+                                  return QtFuture::makeReadyFuture(ImportResult{ImportStatus::declined, {}});
+                              return _replaceCollection(std::move(*imported));
+                          })
+                      .unwrap();
+              })
+        .unwrap();
+}
+
+QFuture<ImportResult> NoteProvider::_replaceCollection(AppData imported)
+{
+    // The collection about to be replaced goes to the backups folder first; the next save
+    // would otherwise overwrite its last copy in ".bak".
+    _digestPlainPasswordsNow();
+    const QDateTime now = QDateTime::currentDateTime();
+    return m_storage.getWorkingDir()
+        .then(this,
+              [this, now, current = _buildDocument()](const std::optional<QString> &dir) {
+                  if (!dir)
+                      return QtFuture::makeReadyFuture(std::optional<QString>());
+                  const QString backup =
+                      transfer::beforeImportBackupPath(*dir + QStringLiteral("/backups"), now);
+                  return m_storage.context().executor().run([backup, current] {
+                      return transfer::writeDocument(backup, current).isEmpty()
+                                 ? std::optional<QString>(backup)
+                                 : std::nullopt;
+                  });
+              })
+        .unwrap()
+        .then(this,
+              [this, imported =
+                         std::move(imported)](const std::optional<QString> &backup) -> QFuture<ImportResult> {
+                  if (!backup)
+                      return QtFuture::makeReadyFuture(ImportResult{ImportStatus::backupFailed, {}});
+                  return _digestLegacyPasswords(imported.folders)
                       .then(this,
-                            [this, notes = imported->notes](const QList<Folder> &folders) {
+                            [this, notes = imported.notes, backup = *backup](const QList<Folder> &folders) {
                                 m_folders = folders;
                                 m_notes = notes;
                                 if (!m_folders.isEmpty())
                                     m_selectedFolderId = allView;
                                 if (!m_notes.isEmpty())
                                     m_selectedNoteId = m_notes.first().id();
-                                return _saveCurrentState().then(this, [this](bool) {
+                                return _saveCurrentState().then(this, [this, backup](bool) {
                                     Q_EMIT changed();
-                                    return true;
+                                    return ImportResult{ImportStatus::imported, backup};
                                 });
                             })
                       .unwrap();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/app_data.h"
+#include "core/state/collection_transfer.h"
 #include "core/model/folder.h"
 #include "core/model/note.h"
 #include "core/storage/storage_service.h"
@@ -144,7 +145,14 @@ public:
 
     // Whole-collection transfer through the file dialogs.
     QFuture<std::optional<QString>> exportData();
+    // True when a collection was imported (no question is asked).
     QFuture<bool> importData();
+    // The same export, telling a cancelled dialog from a failed write and its reason.
+    QFuture<ExportResult> exportDataReporting();
+    // Asks for a file and reads it; then confirm answers whether to replace the collection
+    // (false changes nothing). Before the collection is replaced, it is written to the
+    // "backups" folder; when that fails nothing changes.
+    QFuture<ImportResult> importData(std::function<QFuture<bool>(const ImportQuestion &)> confirm);
 
     // Writes a pending debounced save (or a failed write again) at once; completes when
     // every write requested so far has finished: true when they are on the disk. Called
@@ -164,7 +172,8 @@ private:
     bool _isBusy() const { return m_state == NoteStoreState::loading || m_digestsPending > 0; }
     void _runQueued();
     QFuture<bool> _flushNow();
-    QFuture<bool> _importData();
+    QFuture<ImportResult> _importData(std::function<QFuture<bool>(const ImportQuestion &)> confirm);
+    QFuture<ExportResult> _exportDataReporting();
     // Makes the digest of password on a worker thread, then runs apply with it on this
     // thread; operations called meanwhile wait. False without apply when it failed.
     QFuture<bool> _withDigest(const QString &password, std::function<QFuture<bool>(const QString &)> apply);
@@ -185,6 +194,8 @@ private:
     void _retryWrite();
     QFuture<void> _saveAndNotify();
     AppData _buildDocument() const;
+    // Backs up the current collection, then replaces it by imported and saves.
+    QFuture<ImportResult> _replaceCollection(AppData imported);
     // Positions in the note list of the current view, searched and sorted.
     std::vector<qsizetype> _filteredIndices() const;
     // Positions in the folder list of the live folders, by orderIndex.

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <utility>
 
@@ -16,18 +17,30 @@ namespace {
 
 constexpr qint64 maxConfigSize = 64 * 1024;
 
-// Only the exact text "appData" selects appData; anything else, unreadable or not,
-// leaves the default.
-StorageMode configuredMode(const QString &appDataDir)
+// The mode the config file names: the exact text "appData" or "portable". Nothing when
+// there is no readable config naming one.
+std::optional<StorageMode> configuredMode(const QString &appDataDir)
 {
     QFile file(QDir(appDataDir).filePath(QStringLiteral("quillbay_config.json")));
     if (appDataDir.isEmpty() || !QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly))
-        return StorageMode::portable;
+        return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(file.read(maxConfigSize));
-    if (document.isObject() &&
-        document.object().value(QStringLiteral("storageMode")) == QStringLiteral("appData"))
+    const QJsonValue mode =
+        document.isObject() ? document.object().value(QStringLiteral("storageMode")) : QJsonValue();
+    if (mode == QStringLiteral("appData"))
         return StorageMode::appData;
-    return StorageMode::portable;
+    if (mode == QStringLiteral("portable"))
+        return StorageMode::portable;
+    return std::nullopt;
+}
+
+// Whether dir exists or can be created, and takes a new file.
+bool isWritableFolder(const QString &dir)
+{
+    if (dir.isEmpty() || !QDir().mkpath(dir))
+        return false;
+    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".quillbay_probe_XXXXXX")));
+    return probe.open();
 }
 
 #ifdef Q_OS_WIN
@@ -74,10 +87,37 @@ StorageMode StorageContext::settledMode()
     // Runs on the one executor thread, so the first task settles and every later one,
     // queued meanwhile by any store, sees that result.
     if (!m_settled) {
-        m_mode.store(configuredMode(m_roots.appDataDir));
+        const std::optional<StorageMode> configured = configuredMode(m_roots.appDataDir);
+        StorageMode mode = configured.value_or(StorageMode::portable);
+        // Installed in a read-only place: keep the notes where they can be saved.
+        if (!configured && !m_roots.appDataDir.isEmpty() &&
+            !isWritableFolder(workingDirFor(StorageMode::portable))) {
+            mode = StorageMode::appData;
+            m_portableFallback.store(true);
+        }
+        m_mode.store(mode);
         m_settled = true;
     }
     return m_mode.load();
+}
+
+QString StorageContext::workingDirFor(StorageMode mode) const
+{
+    if (mode == StorageMode::appData)
+        return m_roots.appDataDir.isEmpty() ? QString() : QDir::cleanPath(m_roots.appDataDir);
+    if (m_roots.executableDir.isEmpty())
+        return {};
+    return QDir::cleanPath(m_roots.executableDir + QStringLiteral("/data"));
+}
+
+WorkingDirClaim StorageContext::claimWorkingDir()
+{
+    WorkingDirClaim claim;
+    claim.dir = workingDirFor(settledMode());
+    if (claim.dir.isEmpty() || !QDir().mkpath(claim.dir))
+        return claim;
+    claim.result = m_instanceLock.acquire(claim.dir);
+    return claim;
 }
 
 void StorageContext::setSaveFaultHook(std::function<bool(SaveStep)> hook)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/storage/instance_lock.h"
 #include "core/storage/serial_executor.h"
 #include "core/storage/storage_mode.h"
 
@@ -50,6 +51,13 @@ struct DataFileGuard
     bool keepBackup = false;
 };
 
+// The working directory a process claimed at start-up.
+struct WorkingDirClaim
+{
+    InstanceLock::Result result = InstanceLock::Result::unavailable;
+    QString dir; // empty when it cannot be resolved
+};
+
 // The process-wide storage context shared by every StorageService: the roots, the
 // platform seams, the one serial executor and the storage mode in effect. The app makes
 // one in main(); each test makes its own.
@@ -65,8 +73,18 @@ public:
     FileDialogs &dialogs() const { return m_dialogs; }
     SerialExecutor &executor() { return m_executor; }
 
-    // Executor thread only: settles the mode from the config file on first use.
+    // Executor thread only: settles the mode from the config file on first use. With no
+    // config choosing a mode and no writable "data" folder beside the executable (an
+    // installed program), this run uses appData and portableFallback() says so.
     StorageMode settledMode();
+    bool portableFallback() const { return m_portableFallback.load(); }
+    // The working directory of mode (not created); empty when its root is unknown.
+    QString workingDirFor(StorageMode mode) const;
+    // Executor thread only: the lock on the working directory in use.
+    InstanceLock &instanceLock() { return m_instanceLock; }
+    // Executor thread only: settles the mode and locks its working directory (created if
+    // missing) for this process.
+    WorkingDirClaim claimWorkingDir();
     // The mode in effect as last settled or switched; portable until settled. Any thread.
     StorageMode activeMode() const { return m_mode.load(); }
     // Executor thread only: after a successful switch.
@@ -86,6 +104,8 @@ private:
     FileDialogs &m_dialogs;
     std::atomic<StorageMode> m_mode{StorageMode::portable};
     bool m_settled = false; // executor thread only
+    std::atomic<bool> m_portableFallback{false};
+    InstanceLock m_instanceLock; // executor thread only
     std::function<bool(SaveStep)> m_saveFaultHook;
     DataFileGuard m_dataFileGuard;
     SerialExecutor m_executor; // last: destroyed (drained) first

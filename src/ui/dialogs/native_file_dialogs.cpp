@@ -29,6 +29,9 @@ NativeFileDialogs::NativeFileDialogs(QWidget *dialogParent) : m_parent(dialogPar
 
 QString NativeFileDialogs::filterFor(const QString &extension)
 {
+    // A whole filter ("Images (*.png,*.jpg)"): the dialog separates its patterns by spaces.
+    if (extension.contains(u'('))
+        return QString(extension).replace(u',', u' ');
     if (extension.isEmpty())
         return QStringLiteral("All files (*)");
     return QStringLiteral("%1 (*.%2)").arg(extension.toUpper(), extension);

@@ -22,7 +22,7 @@ public:
     std::optional<QString> openFile(const QString &title, const QString &extension) override;
     std::optional<QString> openFolder(const QString &title) override;
 
-    // "JSON (*.json)" for "json".
+    // "JSON (*.json)" for "json"; a whole filter ("Images (*.png,*.jpg)") as the dialog needs it.
     static QString filterFor(const QString &extension);
 
 private:

@@ -1,8 +1,15 @@
 #include "ui/editor/note_editor_panel.h"
 
+#include "core/state/locale_provider.h"
+#include "core/state/note_provider.h"
+#include "ui/components/message_bar.h"
+#include "ui/editor/note_editor_body.h"
 #include "ui/shell/app_stores.h"
+#include "ui/theme/icons.h"
 
+#include <QLabel>
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace qb {
 
@@ -10,12 +17,84 @@ NoteEditorPanel::NoteEditorPanel(AppStores &stores, QWidget *parent) : QWidget(p
 {
     setObjectName(QStringLiteral("noteEditorPanel"));
     setFocusPolicy(Qt::ClickFocus);
+
+    m_prompt = new QWidget(this);
+    m_prompt->setObjectName(QStringLiteral("selectNotePrompt"));
+    auto *promptLayout = new QVBoxLayout(m_prompt);
+    promptLayout->addStretch();
+    m_promptIcon = icons::label(u"edit_note_rounded", 64, m_prompt);
+    promptLayout->addWidget(m_promptIcon, 0, Qt::AlignHCenter);
+    promptLayout->addSpacing(12);
+    m_promptText = new QLabel(m_prompt);
+    m_promptText->setObjectName(QStringLiteral("selectNotePromptText"));
+    m_promptText->setAlignment(Qt::AlignCenter);
+    m_promptText->setWordWrap(true);
+    promptLayout->addWidget(m_promptText);
+    promptLayout->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_prompt);
+
+    connect(&m_stores.notes(), &NoteProvider::changed, this, &NoteEditorPanel::_rebuild);
+    connect(&m_stores.locale(), &LocaleProvider::changed, this, &NoteEditorPanel::_retranslate);
+    _retranslate();
+    _rebuild();
+}
+
+void NoteEditorPanel::setMessageBar(MessageBar *bar)
+{
+    m_messageBar = bar;
+    if (m_body)
+        m_body->setMessageBar(bar);
 }
 
 void NoteEditorPanel::applyTheme(const ThemeData &theme)
 {
     m_theme = theme;
+    QPalette promptPalette = m_prompt->palette();
+    promptPalette.setColor(QPalette::WindowText, theme.textMuted);
+    m_promptIcon->setPalette(promptPalette);
+    m_promptText->setPalette(promptPalette);
+    QFont font = theme.bodyLarge.font();
+    m_promptText->setFont(font);
+    if (m_body)
+        m_body->applyTheme(theme);
     update();
+}
+
+void NoteEditorPanel::_retranslate()
+{
+    m_promptText->setText(m_stores.locale().selectNotePrompt());
+    if (m_body)
+        m_body->retranslate();
+}
+
+void NoteEditorPanel::_rebuild()
+{
+    const std::optional<Note> note = m_stores.notes().selectedNote();
+    if (m_body && note && m_body->noteId() == note->id()) {
+        m_body->setNote(*note);
+        return;
+    }
+    if (m_body) {
+        // The old editor may be running the handler that changed the selection: it leaves
+        // the column now and is deleted once that handler has returned.
+        m_body->hide();
+        m_body->setParent(nullptr);
+        m_body->deleteLater();
+        m_body = nullptr;
+    }
+    if (!note) {
+        m_prompt->show();
+        return;
+    }
+    m_prompt->hide();
+    m_body = new NoteEditorBody(m_stores, *note, m_theme, this);
+    m_body->setMessageBar(m_messageBar);
+    layout()->addWidget(m_body);
+    m_body->show();
 }
 
 void NoteEditorPanel::paintEvent(QPaintEvent *)

@@ -6,6 +6,8 @@
 #include "ui/components/dialog_backdrop.h"
 #include "ui/components/message_bar.h"
 #include "ui/dialogs/help_guide_dialog.h"
+#include "ui/dialogs/quillbay_command_palette.h"
+#include "ui/dialogs/settings_dialog.h"
 #include "ui/editor/note_editor_panel.h"
 #include "ui/notelist/note_list_panel.h"
 #include "ui/shell/app_stores.h"
@@ -55,6 +57,8 @@ Main3ColumnScreen::Main3ColumnScreen(AppStores &stores, QWidget *parent) : QWidg
 
     m_messageBar = new MessageBar(theme, this);
     m_messageBar->setObjectName(QStringLiteral("messageBar"));
+    m_noteList->setMessageBar(m_messageBar);
+    m_editor->setMessageBar(m_messageBar);
 
     m_zenAnimation.setDuration(zenAnimationMs);
     m_zenAnimation.setEasingCurve(QEasingCurve::InOutCubic);
@@ -206,11 +210,17 @@ void Main3ColumnScreen::setZenProgress(qreal progress)
 
 void Main3ColumnScreen::_showCommandPalette()
 {
+    auto *shown = findChild<QuillBayCommandPalette *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!shown || !shown->isVisible())
+        (new QuillBayCommandPalette(m_stores.notes(), m_stores.theme(), m_stores.locale(), this))->open();
     Q_EMIT commandPaletteRequested();
 }
 
 void Main3ColumnScreen::_showSettingsDialog()
 {
+    auto *shown = findChild<SettingsDialog *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!shown || !shown->isVisible())
+        (new SettingsDialog(m_stores, m_messageBar, this))->open();
     Q_EMIT settingsDialogRequested();
 }
 

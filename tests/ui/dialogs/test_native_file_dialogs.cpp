@@ -107,6 +107,8 @@ void TestNativeFileDialogs::filterNamesTheExtension_data()
     QTest::newRow("json") << QStringLiteral("json") << QStringLiteral("JSON (*.json)");
     QTest::newRow("markdown") << QStringLiteral("md") << QStringLiteral("MD (*.md)");
     QTest::newRow("web page") << QStringLiteral("html") << QStringLiteral("HTML (*.html)");
+    QTest::newRow("a whole filter keeps its name and lists its patterns")
+        << QStringLiteral("Images (*.bmp,*.gif,*.png)") << QStringLiteral("Images (*.bmp *.gif *.png)");
 }
 
 void TestNativeFileDialogs::filterNamesTheExtension()

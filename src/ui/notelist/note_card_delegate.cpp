@@ -1,0 +1,584 @@
+#include "ui/notelist/note_card_delegate.h"
+
+#include "core/model/note.h"
+#include "ui/notelist/note_card_text.h"
+#include "ui/notelist/note_list_model.h"
+#include "ui/theme/icons.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qb {
+
+namespace {
+
+constexpr qreal cardRadius = 6;
+constexpr int hoverFadeMs = 150;
+constexpr int detailedGap = 6;
+constexpr int compactGap = 2;
+constexpr int detailedPadX = 12;
+constexpr int detailedPadTop = 10;
+constexpr int detailedPadBottom = 8;
+constexpr int compactPadX = 10;
+constexpr int compactPadY = 8;
+constexpr int titleRowHeight = 18;
+constexpr int titlePixelSize = 13;
+constexpr int datePixelSize = 11;
+constexpr int snippetPixelSize = 12;
+constexpr int snippetLineHeight = 16; // 12 px at a line height of 1.3
+constexpr int snippetGap = 4;
+constexpr int bottomRowGap = 6;
+constexpr int pinSize = 12;
+constexpr int pinGap = 4;
+constexpr int dateGap = 8;
+constexpr int buttonPadding = 6;
+constexpr int detailedIconSize = 14;
+constexpr int compactIconSize = 13;
+constexpr int tagPixelSize = 10;
+constexpr int tagHeight = 18;
+constexpr int tagPadX = 6;
+constexpr int tagGap = 4;
+constexpr int tagMaxWidth = 96;
+constexpr int maxTags = 3;
+constexpr int stripPadding = 2;
+constexpr qreal stripRadius = 4;
+constexpr qreal draggedOpacity = 0.35;
+
+QColor rgba(quint32 value)
+{
+    return QColor::fromRgba(value);
+}
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+QColor selectedBackground(const ThemeData &theme)
+{
+    return withAlpha(theme.primary, theme.dark ? 0.18 : 0.12);
+}
+
+int bottomRowHeight()
+{
+    return detailedIconSize + 2 * buttonPadding;
+}
+
+QFont fontFrom(const ThemeData &theme, int pixelSize, QFont::Weight weight)
+{
+    TextStyle style = theme.bodyMedium;
+    style.pixelSize = pixelSize;
+    style.weight = weight;
+    return style.font();
+}
+
+struct ButtonSpec
+{
+    CardAction action;
+    const char *glyph;
+    const char *compactTip;
+    const char *detailedTip;
+};
+
+} // namespace
+
+NoteCardDelegate::NoteCardDelegate(QObject *parent) : QStyledItemDelegate(parent)
+{
+    setTheme(TesselTheme::getDarkTheme(0xFF5E6AD2));
+}
+
+void NoteCardDelegate::setTheme(const ThemeData &theme)
+{
+    m_theme = theme;
+    m_titleFont = fontFrom(theme, titlePixelSize, QFont::Medium);
+    m_selectedTitleFont = fontFrom(theme, titlePixelSize, QFont::Bold);
+    m_dateFont = fontFrom(theme, datePixelSize, QFont::Normal);
+    m_snippetFont = fontFrom(theme, snippetPixelSize, QFont::Normal);
+    m_tagFont = fontFrom(theme, tagPixelSize, QFont::DemiBold);
+}
+
+void NoteCardDelegate::setCompact(bool compact)
+{
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    Q_EMIT sizeHintChanged(QModelIndex());
+}
+
+void NoteCardDelegate::setHover(const QString &id, const QPoint &pos)
+{
+    m_hoveredId = id;
+    m_hoverPos = pos;
+}
+
+void NoteCardDelegate::startHoverFade(const QString &id, bool towardsHovered)
+{
+    if (id.isEmpty())
+        return;
+    Fade fade;
+    fade.from = hoverAmount(id);
+    fade.to = towardsHovered ? 1 : 0;
+    fade.clock.start();
+    m_fades.insert(id, fade);
+}
+
+bool NoteCardDelegate::isFading() const
+{
+    // Finished fades of cards that were not painted meanwhile end here.
+    m_fades.removeIf([](const auto &entry) { return entry.value().clock.elapsed() >= hoverFadeMs; });
+    return !m_fades.isEmpty();
+}
+
+qreal NoteCardDelegate::hoverAmount(const QString &id) const
+{
+    const auto found = m_fades.constFind(id);
+    if (found == m_fades.cend())
+        return id == m_hoveredId ? 1 : 0;
+    const qreal progress = std::min<qreal>(1, qreal(found->clock.elapsed()) / hoverFadeMs);
+    const qreal value = found->from + (found->to - found->from) * progress;
+    if (progress >= 1)
+        m_fades.erase(found);
+    return value;
+}
+
+int NoteCardDelegate::cardHeight() const
+{
+    if (m_compact)
+        return compactPadY + titleRowHeight + compactPadY;
+    return detailedPadTop + titleRowHeight + snippetGap + 2 * snippetLineHeight + bottomRowGap + bottomRowHeight() +
+           detailedPadBottom;
+}
+
+QString NoteCardDelegate::snippetFor(const Note &note) const
+{
+    auto found = m_snippets.find(note.id());
+    if (found != m_snippets.end() && found->content == note.content())
+        return found->snippet;
+    // Only the visible cards ask; a bound keeps a long scroll from growing it for ever.
+    if (m_snippets.size() > 512)
+        m_snippets.clear();
+    QString snippet = noteSnippet(note.content());
+    m_snippets.insert(note.id(), {note.content(), snippet});
+    return snippet;
+}
+
+CardLayout NoteCardDelegate::layoutCard(const QRect &itemRect, const Note &note, bool selected, bool hovered,
+                                        bool trashView) const
+{
+    CardLayout layout;
+    int left = itemRect.left();
+    if (!trashView) {
+        if (hovered)
+            layout.handle = QRect(left, itemRect.top(), handleWidth, cardHeight());
+        left += hovered ? handleWidth : handleGap;
+    }
+    layout.card = QRect(left, itemRect.top(), itemRect.right() - left + 1, cardHeight());
+
+    const int padX = m_compact ? compactPadX : detailedPadX;
+    const int top = layout.card.top() + (m_compact ? compactPadY : detailedPadTop);
+    const QRect content(layout.card.left() + padX, top, layout.card.width() - 2 * padX, titleRowHeight);
+
+    int titleLeft = content.left();
+    if (note.isPinned()) {
+        layout.pin = QRect(titleLeft, content.top() + (titleRowHeight - pinSize) / 2, pinSize, pinSize);
+        titleLeft += pinSize + pinGap;
+    }
+    const int dateWidth = QFontMetrics(m_dateFont).horizontalAdvance(cardDate(note.updatedAt()));
+    layout.date = QRect(content.right() + 1 - dateWidth, content.top(), dateWidth, titleRowHeight);
+    layout.title = QRect(titleLeft, content.top(), std::max(0, layout.date.left() - dateGap - titleLeft),
+                         titleRowHeight);
+
+    static const ButtonSpec trashButtons[] = {
+        {CardAction::restore, "restore_rounded", "Restore", "Restore Note (元に戻す)"},
+        {CardAction::deleteForever, "delete_forever_rounded", "Delete Permanently", "Delete Permanently (完全に削除)"},
+    };
+    static const ButtonSpec liveButtons[] = {
+        {CardAction::duplicate, "content_copy_rounded", "Duplicate", "Duplicate Note (複製)"},
+        {CardAction::favorite, "star_outline_rounded", "Favorite", "Favorite"},
+        {CardAction::pin, "push_pin_outlined", "Pin", "Pin to top"},
+        {CardAction::remove, "delete_outline_rounded", "Delete", "Delete Note"},
+    };
+    const bool showButtons =
+        m_compact ? (hovered || selected) : (trashView || hovered || selected || note.isFavorite());
+    const int iconSize = m_compact ? compactIconSize : detailedIconSize;
+    const int buttonSize = iconSize + 2 * buttonPadding;
+    const auto specs = trashView ? QList<ButtonSpec>(std::begin(trashButtons), std::end(trashButtons))
+                                 : QList<ButtonSpec>(std::begin(liveButtons), std::end(liveButtons));
+
+    int rowTop = 0;
+    int buttonsLeft = content.right() + 1;
+    if (m_compact) {
+        rowTop = layout.card.top() + (layout.card.height() - buttonSize) / 2;
+        if (showButtons) {
+            const int width = int(specs.size()) * buttonSize + 2 * stripPadding;
+            layout.strip = QRect(layout.card.right() - 4 - width + 1, rowTop - stripPadding, width,
+                                 buttonSize + 2 * stripPadding);
+            buttonsLeft = layout.strip.left() + stripPadding;
+        }
+    } else {
+        layout.snippet = QRect(content.left(), content.bottom() + 1 + snippetGap, content.width(),
+                               2 * snippetLineHeight);
+        rowTop = layout.snippet.bottom() + 1 + bottomRowGap;
+        buttonsLeft = content.right() + 1 - int(specs.size()) * buttonSize;
+    }
+    if (showButtons) {
+        int x = buttonsLeft;
+        for (const ButtonSpec &spec : specs) {
+            CardButton button;
+            button.action = spec.action;
+            button.rect = QRect(x, rowTop, buttonSize, buttonSize);
+            button.glyph = QString::fromLatin1(spec.glyph);
+            button.toolTip = QString::fromUtf8(m_compact ? spec.compactTip : spec.detailedTip);
+            switch (spec.action) {
+            case CardAction::restore:
+                button.color = rgba(0xFF10B981);
+                break;
+            case CardAction::deleteForever:
+            case CardAction::remove:
+                button.color = rgba(0xFFFF5252);
+                break;
+            case CardAction::duplicate:
+                button.color = m_theme.primary;
+                break;
+            case CardAction::favorite:
+                if (note.isFavorite()) {
+                    button.glyph = QStringLiteral("star_rounded");
+                    button.color = rgba(0xFFFFC107);
+                }
+                break;
+            case CardAction::pin:
+                if (note.isPinned()) {
+                    button.glyph = QStringLiteral("push_pin_rounded");
+                    button.color = m_theme.primary;
+                }
+                break;
+            }
+            layout.buttons.append(button);
+            x += buttonSize;
+        }
+    }
+
+    if (!m_compact) {
+        const QFontMetricsF metrics(m_tagFont);
+        int x = content.left();
+        const int limit = showButtons ? buttonsLeft - tagGap : content.right() + 1;
+        const int tagTop = rowTop + (buttonSize - tagHeight) / 2;
+        for (const QString &tag : note.tags().mid(0, maxTags)) {
+            const int width = std::min(
+                tagMaxWidth, int(std::ceil(metrics.horizontalAdvance(QLatin1Char('#') + tag))) + 1 + 2 * tagPadX);
+            if (x + width > limit)
+                break;
+            layout.tags.append({QRect(x, tagTop, width, tagHeight), tag});
+            x += width + tagGap;
+        }
+    }
+    return layout;
+}
+
+CardLayout NoteCardDelegate::layoutFor(const QRect &itemRect, const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const NoteListModel *>(index.model());
+    if (!model || !index.isValid())
+        return {};
+    const Note &note = model->note(index.row());
+    return layoutCard(itemRect, note, index.data(NoteListModel::SelectedRole).toBool(),
+                      note.id() == m_hoveredId, model->isTrashView());
+}
+
+CardHit NoteCardDelegate::hitTest(const QRect &itemRect, const QModelIndex &index, const QPoint &pos) const
+{
+    const CardLayout layout = layoutFor(itemRect, index);
+    CardHit hit;
+    for (const CardButton &button : layout.buttons) {
+        if (button.rect.contains(pos)) {
+            hit.kind = CardHit::button;
+            hit.action = button.action;
+            return hit;
+        }
+    }
+    for (const CardTag &tag : layout.tags) {
+        if (tag.rect.contains(pos)) {
+            hit.kind = CardHit::tagBadge;
+            hit.tag = tag.tag;
+            return hit;
+        }
+    }
+    if (layout.handle.contains(pos))
+        hit.kind = CardHit::handle;
+    else if (layout.card.contains(pos))
+        hit.kind = CardHit::body;
+    return hit;
+}
+
+QSize NoteCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return {option.rect.width(), cardHeight() + (m_compact ? compactGap : detailedGap)};
+}
+
+void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const NoteListModel *>(index.model());
+    if (!model)
+        return;
+    const Note &note = model->note(index.row());
+    const bool selected = index.data(NoteListModel::SelectedRole).toBool();
+    const bool hovered = note.id() == m_hoveredId;
+    const bool trashView = model->isTrashView();
+    const CardLayout layout = layoutCard(option.rect, note, selected, hovered, trashView);
+    const bool dark = m_theme.dark;
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (note.id() == m_draggedId)
+        painter->setOpacity(draggedOpacity);
+
+    QColor background = Qt::transparent;
+    QColor border = rgba(dark ? 0xFF1C1D24 : 0xFFECEEF2);
+    qreal borderWidth = 1;
+    if (selected) {
+        background = selectedBackground(m_theme);
+        border = m_theme.primary;
+        borderWidth = 1.5;
+    } else if (const qreal amount = hoverAmount(note.id()); amount > 0) {
+        // Between the plain and the hovered look while the 150 ms fade runs.
+        const QColor hoverBorder = withAlpha(m_theme.primary, 0.35);
+        background = withAlpha(m_theme.primary, (dark ? 0.08 : 0.05) * amount);
+        const auto mix = [amount](int a, int b) { return int(a + (b - a) * amount); };
+        border = QColor(mix(border.red(), hoverBorder.red()), mix(border.green(), hoverBorder.green()),
+                        mix(border.blue(), hoverBorder.blue()), mix(border.alpha(), hoverBorder.alpha()));
+    }
+    const qreal inset = borderWidth / 2;
+    const QRectF box = QRectF(layout.card).adjusted(inset, inset, -inset, -inset);
+    QPainterPath path;
+    path.addRoundedRect(box, cardRadius, cardRadius);
+    if (background.alpha() > 0)
+        painter->fillPath(path, background);
+    painter->setPen(QPen(border, borderWidth));
+    painter->drawPath(path);
+
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+        // Keyboard focus: a ring just inside the card, visible on every background.
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(layout.card).adjusted(2.5, 2.5, -2.5, -2.5), cardRadius - 2, cardRadius - 2);
+        painter->setPen(QPen(withAlpha(m_theme.primary, 0.6), 1, Qt::DotLine));
+        painter->drawPath(ring);
+    }
+    if (!layout.handle.isEmpty())
+        icons::paint(*painter, layout.handle, u"drag_indicator_rounded", rgba(dark ? 0xFF8E96A4 : 0xFF5A6270), 16);
+    if (!layout.pin.isEmpty())
+        icons::paint(*painter, layout.pin, u"push_pin_rounded", m_theme.primary, pinSize);
+
+    const QString title = note.title().isEmpty() ? QStringLiteral("Untitled Note") : note.title();
+    const QColor titleColor = selected ? m_theme.primary : rgba(dark ? 0xFFF3F4F6 : 0xFF111827);
+    paintText(*painter, layout.title, title, selected ? m_selectedTitleFont : m_titleFont, titleColor, 1,
+              titleRowHeight, trashView);
+
+    painter->setFont(m_dateFont);
+    painter->setPen(rgba(dark ? 0xFF8E96A4 : 0xFF5A6270));
+    painter->drawText(layout.date, Qt::AlignRight | Qt::AlignVCenter, cardDate(note.updatedAt()));
+
+    if (!m_compact) {
+        const QString snippet = snippetFor(note);
+        if (!snippet.isEmpty())
+            paintText(*painter, layout.snippet, snippet, m_snippetFont, rgba(dark ? 0xFF8E96A4 : 0xFF4B5563), 2,
+                      snippetLineHeight, false);
+        painter->setFont(m_tagFont);
+        const QFontMetrics metrics(m_tagFont);
+        for (const CardTag &tag : layout.tags) {
+            QPainterPath badge;
+            badge.addRoundedRect(QRectF(tag.rect), 4, 4);
+            painter->fillPath(badge, rgba(dark ? 0xFF262831 : 0xFFE2E4EA));
+            painter->setPen(m_theme.primary);
+            const QRect textRect = tag.rect.adjusted(tagPadX, 0, -tagPadX, 0);
+            painter->drawText(textRect, Qt::AlignCenter,
+                              metrics.elidedText(QLatin1Char('#') + tag.tag, Qt::ElideRight, textRect.width() + 1));
+        }
+    }
+
+    if (!layout.strip.isEmpty()) {
+        QPainterPath strip;
+        strip.addRoundedRect(QRectF(layout.strip), stripRadius, stripRadius);
+        // The strip lies over the date: an opaque underlay in the column's colour hides it.
+        painter->fillPath(strip, rgba(dark ? 0xFF0E0F12 : 0xFFF7F8FA));
+        painter->fillPath(strip, selected ? selectedBackground(m_theme)
+                                          : withAlpha(m_theme.primary, dark ? 0.12 : 0.08));
+    }
+    for (const CardButton &button : layout.buttons)
+        paintButton(*painter, button);
+    painter->restore();
+}
+
+void NoteCardDelegate::paintButton(QPainter &painter, const CardButton &button) const
+{
+    const bool dark = m_theme.dark;
+    const bool hovered = !m_hoveredId.isEmpty() && button.rect.contains(m_hoverPos);
+    if (hovered) {
+        QPainterPath box;
+        box.addRoundedRect(QRectF(button.rect), 6, 6);
+        painter.fillPath(box, rgba(dark ? 0xFF262831 : 0xFFE5E7EB));
+    }
+    QColor color;
+    if (button.color)
+        color = *button.color;
+    else if (hovered)
+        color = dark ? QColor(Qt::white) : rgba(0xDD000000);
+    else
+        color = rgba(dark ? 0xFF9CA3AF : 0xFF6B7280);
+    icons::paint(painter, button.rect, button.glyph, color, button.rect.width() - 2 * buttonPadding);
+}
+
+void NoteCardDelegate::paintText(QPainter &painter, const QRect &rect, const QString &text, const QFont &font,
+                                 const QColor &color, int maxLines, int lineHeight, bool struckOut) const
+{
+    if (rect.width() <= 0 || text.isEmpty())
+        return;
+    // Only what can show is laid out: a line of this width holds far fewer characters than
+    // this, and the matches found in the prefix (plus a term's length) are the same as in
+    // the whole text.
+    const qsizetype limit = qsizetype(maxLines) * (rect.width() / 2 + 8);
+    const bool cut = text.size() > limit;
+    const QString term = highlightTerm(m_query);
+    const QString prefix = cut ? text.left(limit + term.size()) : text;
+    // Line feeds break lines in a text layout only as line separators (same length).
+    QString shown = cut ? text.left(limit) : text;
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    shown.replace(QLatin1Char('\t'), QLatin1Char(' '));
+
+    QTextCharFormat highlight;
+    highlight.setFontWeight(QFont::Bold);
+    highlight.setForeground(m_theme.dark ? QColor(Qt::white) : QColor(Qt::black));
+    highlight.setBackground(rgba(m_theme.dark ? 0xFFB45309 : 0xFFFDE047));
+    QList<QTextLayout::FormatRange> formats;
+    if (!term.isEmpty()) {
+        for (const HighlightPiece &piece : highlightPieces(m_query, prefix)) {
+            if (piece.highlighted && piece.start < shown.size())
+                formats.append({int(piece.start), int(std::min(piece.length, shown.size() - piece.start)), highlight});
+        }
+    }
+    QFont shownFont = font;
+    shownFont.setStrikeOut(struckOut);
+    const QFontMetrics metrics(shownFont);
+
+    // Lines as the text wraps; the last line allowed takes the rest, cut with an ellipsis.
+    QTextLayout wrapped(shown, shownFont);
+    QTextOption option;
+    option.setWrapMode(maxLines > 1 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);
+    wrapped.setTextOption(option);
+    struct Line
+    {
+        int start;
+        int length;
+    };
+    QList<Line> lines;
+    wrapped.beginLayout();
+    while (lines.size() < maxLines) {
+        QTextLine line = wrapped.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(rect.width());
+        lines.append({line.textStart(), line.textLength()});
+    }
+    wrapped.endLayout();
+    if (lines.isEmpty())
+        return;
+    const bool overflow = cut || lines.last().start + lines.last().length < shown.size();
+
+    painter.setPen(color);
+    const int top = rect.top() + (maxLines == 1 ? (rect.height() - metrics.height()) / 2 : 0);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const Line &line = lines.at(i);
+        QString piece;
+        if (i == lines.size() - 1 && overflow) {
+            QString rest = shown.mid(line.start);
+            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+            piece = metrics.elidedText(rest, Qt::ElideRight, rect.width());
+        } else {
+            piece = shown.mid(line.start, line.length);
+            while (piece.endsWith(QChar::LineSeparator))
+                piece.chop(1);
+        }
+        const int kept = int(piece.endsWith(QChar(0x2026)) && overflow && i == lines.size() - 1 ? piece.size() - 1
+                                                                                               : piece.size());
+        QList<QTextLayout::FormatRange> lineFormats;
+        for (const QTextLayout::FormatRange &range : formats) {
+            const int from = std::max(range.start, line.start);
+            const int to = std::min(range.start + range.length, line.start + kept);
+            if (to > from)
+                lineFormats.append({from - line.start, to - from, range.format});
+        }
+        QTextLayout single(piece, shownFont);
+        QTextOption singleOption;
+        singleOption.setWrapMode(QTextOption::NoWrap);
+        single.setTextOption(singleOption);
+        single.setFormats(lineFormats);
+        single.beginLayout();
+        QTextLine textLine = single.createLine();
+        if (textLine.isValid())
+            textLine.setLineWidth(rect.width());
+        single.endLayout();
+        const int y = top + int(i) * lineHeight + (lineHeight - metrics.height()) / 2 * (maxLines > 1 ? 1 : 0);
+        painter.save();
+        painter.setClipRect(QRect(rect.left(), y, rect.width(), lineHeight + 2));
+        single.draw(&painter, QPointF(rect.left(), y));
+        painter.restore();
+    }
+}
+
+bool NoteCardDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    for (const CardButton &button : layoutFor(option.rect, index).buttons) {
+        if (button.rect.contains(event->pos())) {
+            QToolTip::showText(event->globalPos(), button.toolTip, view->viewport(), button.rect);
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    return true;
+}
+
+QPixmap NoteCardDelegate::dragImage(const Note &note, qreal devicePixelRatio) const
+{
+    constexpr int shadowMargin = dragImageMargin;
+    const QSize size(dragImageWidth + 2 * shadowMargin, dragImageHeight + 2 * shadowMargin);
+    QPixmap pixmap(size * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(shadowMargin, shadowMargin, dragImageWidth, dragImageHeight);
+    // A soft shadow 4 px below: a few widening, fading copies of the box.
+    for (int step = 5; step >= 1; --step) {
+        QPainterPath shadow;
+        const qreal spread = step * 2.0;
+        shadow.addRoundedRect(box.translated(0, 4).adjusted(-spread / 2, -spread / 2, spread / 2, spread / 2),
+                              8 + spread / 2, 8 + spread / 2);
+        painter.fillPath(shadow, QColor(0, 0, 0, int(0.3 * 255 / 5)));
+    }
+    QPainterPath path;
+    path.addRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 8, 8);
+    painter.fillPath(path, m_theme.dark ? rgba(0xFF1B1C22) : QColor(Qt::white));
+    painter.setPen(QPen(m_theme.primary, 1.5));
+    painter.drawPath(path);
+    const QRectF iconRect(box.left() + 12, box.top() + (box.height() - 18) / 2, 18, 18);
+    icons::paint(painter, iconRect, u"description_rounded", m_theme.primary, 18);
+    painter.setFont(m_selectedTitleFont);
+    painter.setPen(m_theme.dark ? QColor(Qt::white) : rgba(0xDE000000));
+    const QRectF textRect(iconRect.right() + 10, box.top(), box.right() - 12 - iconRect.right() - 10, box.height());
+    const QString title = note.title().isEmpty() ? QStringLiteral("Untitled Note") : note.title();
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(m_selectedTitleFont).elidedText(title, Qt::ElideRight, int(textRect.width())));
+    return pixmap;
+}
+
+} // namespace qb
