@@ -117,7 +117,16 @@ void run(qb::bench::BenchContext &context)
         preview->setNote(note(run++));
         preview->textView()->viewport()->repaint();
     });
+    // The whole note built and laid out, not only its first screens.
+    const double fullMs = qb::bench::medianMs(3, [&] {
+        preview->setNote(note(run++));
+        while (!preview->isComplete())
+            QCoreApplication::processEvents();
+        preview->textView()->document()->size();
+        preview->textView()->viewport()->repaint();
+    });
     context.report("preview_cmark_html_ms", cmarkMs);
+    context.report("preview_render_200k_full_ms", fullMs);
     context.report("preview_render_200k_ms", previewMs);
     context.report("preview_render_200k_ratio", previewMs / cmarkMs);
 

@@ -147,6 +147,9 @@ MarkdownPreview::MarkdownPreview(AppStores &stores, QWidget *parent) : QWidget(p
     m_view->setObjectName(QStringLiteral("markdownPreviewText"));
     m_view->setAccessibleName(QStringLiteral("Preview"));
     m_view->setFrameShape(QFrame::NoFrame);
+    // The editor's own background shows through.
+    m_view->viewport()->setAutoFillBackground(false);
+    m_view->setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
     m_view->setOpenLinks(false);
     m_view->setOpenExternalLinks(false);
     m_view->setSearchPaths({});
@@ -180,7 +183,10 @@ void MarkdownPreview::applyTheme(const ThemeData &theme)
     if (theme == m_theme && m_hasRendering)
         return;
     m_theme = theme;
-    m_view->setPalette(theme.palette());
+    QPalette palette = theme.palette();
+    // Horizontal rules are drawn in the Dark role.
+    palette.setColor(QPalette::Dark, QColor::fromRgba(theme.dark ? 0xFF262831 : 0xFFE2E4EA));
+    m_view->setPalette(palette);
     auto *view = static_cast<PreviewBrowser *>(m_view);
     view->quoteBar = theme.primary;
     view->codeBorder = QColor::fromRgba(theme.dark ? 0xFF262831 : 0xFFE2E4EA);
