@@ -4,6 +4,7 @@
 #include "core/state/locale_provider.h"
 #include "core/state/note_provider.h"
 #include "core/storage/storage_context.h"
+#include "ui/components/dialog_backdrop.h"
 #include "ui/components/message_bar.h"
 #include "ui/dialogs/image_processor_dialog.h"
 #include "ui/editor/code_block_builder.h"
@@ -109,6 +110,22 @@ private:
             if (rect.top() > viewport()->height())
                 break;
             paint(block, rect);
+        }
+    }
+
+    void paintTableRow(QPainter &painter, const QTextBlock &block, const QRectF &rect)
+    {
+        const QVariantList edges = block.blockFormat().property(previewTableRowProperty).toList();
+        if (edges.size() < 2)
+            return;
+        painter.setPen(QPen(codeBorder, 1));
+        const qreal left = rect.left() + 0.5;
+        const qreal right = rect.left() + edges.last().toReal() - 0.5;
+        painter.drawLine(QPointF(left, rect.top() + 0.5), QPointF(right, rect.top() + 0.5));
+        painter.drawLine(QPointF(left, rect.bottom() - 0.5), QPointF(right, rect.bottom() - 0.5));
+        for (const QVariant &edge : edges) {
+            const qreal x = std::min(rect.left() + edge.toReal() + 0.5, right);
+            painter.drawLine(QPointF(x, rect.top()), QPointF(x, rect.bottom()));
         }
     }
 
@@ -365,7 +382,7 @@ void MarkdownPreview::openImage(int number)
         return;
     auto *dialog = new ImageProcessorDialog(m_stores, targets().images[number], window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    DialogBackdrop::open(dialog, m_theme.dialogRadius);
 }
 
 void MarkdownPreview::copyCode(int number)

@@ -12,7 +12,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextTable>
 #include <QUrl>
 
 #include <cmark-gfm-core-extensions.h>
@@ -43,6 +42,7 @@ constexpr qsizetype maxBlockText = 100'000;
 constexpr int imageSpacing = 8;
 constexpr int imageRadius = 8;
 constexpr int taskBoxSize = 18;
+constexpr int tableCellPadding = 8;
 constexpr int taskBoxWidth = taskBoxSize + 2;
 
 QColor rgba(quint32 value)
@@ -305,59 +305,73 @@ private:
         startBlock(format, heading);
     }
 
+    // Tables are rows of tab-aligned blocks, their grid painted by the preview: a
+    // document with hundreds of table frames makes every later insertion slower.
     void startTable(cmark_node *node)
     {
-        int rows = 0;
-        for (cmark_node *row = cmark_node_first_child(node); row; row = cmark_node_next(row))
-            ++rows;
         const int columns = std::max<int>(1, cmark_gfm_extensions_get_table_columns(node));
-        m_alignments.clear();
         const uint8_t *alignments = cmark_gfm_extensions_get_table_alignments(node);
-        for (int column = 0; column < columns; ++column)
-            m_alignments.append(alignments ? char(alignments[column]) : '\0');
-        ensureEmptyBlock();
-        QTextTableFormat format;
-        format.setBorder(1);
-        format.setBorderBrush(m_palette.border);
-        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-        format.setBorderCollapse(true);
-        format.setCellSpacing(0);
-        format.setCellPadding(6);
-        format.setTopMargin(4);
-        format.setBottomMargin(12);
-        format.setLeftMargin(std::min(m_quoteDepth, maxIndentDepth) * 16 +
-                             listDepth() * m_document.indentWidth());
-        m_table = m_cursor.insertTable(std::max(rows, 1), columns, format);
-        m_row = -1;
+        QList<qreal> widths(columns, 0);
+        QFont bold = m_document.defaultFont();
+        bold.setBold(true);
+        const QFontMetricsF metrics(bold);
+        for (cmark_node *row = cmark_node_first_child(node); row; row = cmark_node_next(row)) {
+            int column = 0;
+            for (cmark_node *cell = cmark_node_first_child(row); cell && column < columns;
+                 cell = cmark_node_next(cell), ++column)
+                widths[column] = std::max(widths[column], metrics.horizontalAdvance(plainTextOf(cell)));
+        }
+        m_tableTabs.clear();
+        QVariantList edges{0.0};
+        qreal left = 0;
+        for (int column = 0; column < columns; ++column) {
+            const qreal width = widths[column] + 2 * tableCellPadding + 8;
+            const char alignment = alignments ? char(alignments[column]) : '\0';
+            if (alignment == 'r')
+                m_tableTabs.append(QTextOption::Tab(left + width - tableCellPadding, QTextOption::RightTab));
+            else if (alignment == 'c')
+                m_tableTabs.append(QTextOption::Tab(left + width / 2, QTextOption::CenterTab));
+            else
+                m_tableTabs.append(QTextOption::Tab(left + tableCellPadding, QTextOption::LeftTab));
+            left += width;
+            edges.append(left);
+        }
+        m_tableEdges = edges;
+        m_inTable = true;
+        m_tableRow = 0;
     }
 
     void endTable()
     {
-        if (!m_table)
-            return;
-        m_cursor = m_table->lastCursorPosition();
-        m_cursor.movePosition(QTextCursor::NextBlock);
-        m_table = nullptr;
-        m_fresh = true;
+        m_inTable = false;
+        // Space below the grid.
+        QTextBlockFormat last = m_cursor.blockFormat();
+        last.setBottomMargin(12);
+        m_cursor.setBlockFormat(last);
     }
 
-    void startCell(cmark_node *node)
+    void startRow(cmark_node *node)
     {
-        m_formats.append(current());
-        if (!m_table || m_row < 0 || m_column + 1 >= m_table->columns())
+        if (!m_inTable)
             return;
-        ++m_column;
-        m_cursor = m_table->cellAt(m_row, m_column).firstCursorPosition();
-        QTextBlockFormat format;
-        format.setLineHeight(140, QTextBlockFormat::ProportionalHeight);
-        const char alignment = m_alignments.value(m_column);
-        format.setAlignment(alignment == 'c'   ? Qt::AlignHCenter
-                            : alignment == 'r' ? Qt::AlignRight
-                                               : Qt::AlignLeft);
-        m_cursor.setBlockFormat(format);
-        if (cmark_gfm_extensions_get_table_row_is_header(cmark_node_parent(node)))
-            m_formats.last().setFontWeight(QFont::Bold);
-        m_blockText = 0;
+        QTextBlockFormat row = blockFormat(0);
+        row.setLineHeight(200, QTextBlockFormat::ProportionalHeight);
+        row.setNonBreakableLines(true);
+        row.setTabPositions(m_tableTabs);
+        row.setProperty(previewTableRowProperty, m_tableEdges);
+        row.setTopMargin(m_tableRow++ == 0 ? 4 : 0);
+        startBlock(row, current());
+        m_headerRow = cmark_gfm_extensions_get_table_row_is_header(node);
+    }
+
+    void startCell()
+    {
+        QTextCharFormat cell = current();
+        if (m_headerRow)
+            cell.setFontWeight(QFont::Bold);
+        m_formats.append(cell);
+        if (m_inTable)
+            insertText(QStringLiteral("\t"), cell);
     }
 
     void insertImage(cmark_node *node)
@@ -426,7 +440,7 @@ private:
             return;
         }
         case CMARK_NODE_PARAGRAPH:
-            if (m_table)
+            if (m_inTable)
                 return;
             startParagraph();
             if (!m_footnotePrefix.isEmpty()) {
@@ -538,11 +552,10 @@ private:
             startTable(node);
             return;
         case Kind::tableRow:
-            ++m_row;
-            m_column = -1;
+            startRow(node);
             return;
         case Kind::tableCell:
-            startCell(node);
+            startCell();
             return;
         case Kind::strikethrough:
             push([](QTextCharFormat &format) { format.setFontStrikeOut(true); });
@@ -616,10 +629,11 @@ private:
     qsizetype m_blockText = 0;
     QString m_footnotePrefix;
     int m_footnotes = 0;
-    QTextTable *m_table = nullptr;
-    int m_row = -1;
-    int m_column = -1;
-    QList<char> m_alignments;
+    bool m_inTable = false;
+    bool m_headerRow = false;
+    int m_tableRow = 0;
+    QList<QTextOption::Tab> m_tableTabs;
+    QVariantList m_tableEdges;
 };
 
 } // namespace

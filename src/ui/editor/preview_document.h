@@ -41,6 +41,10 @@ enum PreviewCodePart
     previewCodeLast,
 };
 
+// Block property of a table row: the x of each column edge from the row's left, for the
+// grid the preview paints.
+inline constexpr int previewTableRowProperty = 0x100000 + 102;
+
 // Objects drawn inside the preview's text: task boxes and icons, and loaded images.
 enum PreviewObjectType
 {

@@ -46,6 +46,8 @@ void TestMarkdownPreview::rendersText_data()
         << QStringLiteral("a <script>alert(1)</script> b") << QStringLiteral("a <script>alert(1)</script> b");
     QTest::newRow("code block shows its label, button and lines")
         << QStringLiteral("```js\nlet a;\n```") << QStringLiteral("JS\t Copy Code\n\nlet a;");
+    QTest::newRow("table rows are tab-aligned lines")
+        << QStringLiteral("| a | b |\n|---|--:|\n| 1 | 22 |") << QStringLiteral("\ta\tb\n\t1\t22");
     QTest::newRow("bare web address becomes a link")
         << QStringLiteral("see https://example.com now") << QStringLiteral("see https://example.com now");
 }
