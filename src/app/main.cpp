@@ -45,6 +45,9 @@ int main(int argc, char *argv[])
     qb::InstanceServer instanceServer;
     if (claim.result == qb::InstanceLock::Result::acquired)
         instanceServer.listen(claim.dir);
+    context.setWorkingDirLockedHook([&instanceServer](const QString &dir) {
+        QMetaObject::invokeMethod(&instanceServer, [&instanceServer, dir] { instanceServer.listen(dir); });
+    });
     QObject::connect(&instanceServer, &qb::InstanceServer::activationRequested, root.window(),
                      [window = root.window()] {
                          if (window->isMinimized())

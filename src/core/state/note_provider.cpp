@@ -1214,7 +1214,6 @@ QFuture<ExportResult> NoteProvider::_exportDataReporting()
         QStringLiteral("json"));
     if (!path || path->isEmpty())
         return QtFuture::makeReadyFuture(ExportResult{});
-    _digestPlainPasswordsNow();
     return m_storage.context().executor().run([path = *path, document = _buildDocument()] {
         const QString reason = transfer::writeDocument(path, document);
         return reason.isEmpty() ? ExportResult{ExportStatus::exported, path, {}}
@@ -1266,7 +1265,6 @@ QFuture<ImportResult> NoteProvider::_replaceCollection(AppData imported)
 {
     // The collection about to be replaced goes to the backups folder first; the next save
     // would otherwise overwrite its last copy in ".bak".
-    _digestPlainPasswordsNow();
     const QDateTime now = QDateTime::currentDateTime();
     return m_storage.getWorkingDir()
         .then(this,

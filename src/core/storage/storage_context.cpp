@@ -120,6 +120,17 @@ WorkingDirClaim StorageContext::claimWorkingDir()
     return claim;
 }
 
+void StorageContext::setWorkingDirLockedHook(std::function<void(const QString &)> hook)
+{
+    m_workingDirLockedHook = std::move(hook);
+}
+
+void StorageContext::notifyWorkingDirLocked(const QString &dir) const
+{
+    if (m_workingDirLockedHook)
+        m_workingDirLockedHook(dir);
+}
+
 void StorageContext::setSaveFaultHook(std::function<bool(SaveStep)> hook)
 {
     m_saveFaultHook = std::move(hook);

@@ -85,6 +85,10 @@ public:
     // Executor thread only: settles the mode and locks its working directory (created if
     // missing) for this process.
     WorkingDirClaim claimWorkingDir();
+    // Called on the executor thread with the new directory when a storage switch moved the
+    // lock; the app listens for second starts under that directory's name from then on.
+    void setWorkingDirLockedHook(std::function<void(const QString &)> hook);
+    void notifyWorkingDirLocked(const QString &dir) const;
     // The mode in effect as last settled or switched; portable until settled. Any thread.
     StorageMode activeMode() const { return m_mode.load(); }
     // Executor thread only: after a successful switch.
@@ -107,6 +111,7 @@ private:
     std::atomic<bool> m_portableFallback{false};
     InstanceLock m_instanceLock; // executor thread only
     std::function<bool(SaveStep)> m_saveFaultHook;
+    std::function<void(const QString &)> m_workingDirLockedHook;
     DataFileGuard m_dataFileGuard;
     SerialExecutor m_executor; // last: destroyed (drained) first
 };

@@ -2,6 +2,7 @@
 
 #include "core/storage/durable_file.h"
 #include "core/storage/file_dialogs.h"
+#include "core/storage/instance_lock.h"
 #include "core/storage/storage_context.h"
 #include "core/storage/system_launcher.h"
 
@@ -356,6 +357,9 @@ bool copyTree(const QString &source, const QString &destination, QSet<QString> &
         // stale copy must never overwrite the real one before the switch has succeeded.
         if (top && entry.fileName() == configFileName())
             continue;
+        // The lock belongs to the process holding the folder, not to the data.
+        if (top && entry.fileName() == QLatin1String(InstanceLock::fileName))
+            continue;
         const QString target = destination + u'/' + entry.fileName();
         if (entry.isDir()) {
             if (!ensureDirectory(target) || !copyTree(entry.filePath(), target, ancestors, false))
@@ -384,16 +388,29 @@ bool switchMode(StorageContext &context, StorageMode target)
         contains(sourceCanonical, destinationCanonical) || contains(destinationCanonical, sourceCanonical))
         return false;
 
+    // Another QuillBay working in the destination would lose its saves to ours.
+    InstanceLock &lock = context.instanceLock();
+    const bool wasLocked = !lock.lockedDir().isEmpty();
+    if (wasLocked && lock.acquire(destination) == InstanceLock::Result::heldElsewhere)
+        return false;
+    const auto keepSourceLocked = [&] {
+        if (wasLocked) [[maybe_unused]]
+            const auto relocked = lock.acquire(*source);
+        return false;
+    };
+
     QSet<QString> ancestors;
     if (!copyTree(*source, destination, ancestors, true))
-        return false;
+        return keepSourceLocked();
 
     const QString configDir = context.roots().appDataDir;
     const QByteArray config = compactObject({{QStringLiteral("storageMode"), storageModeName(target)}});
     if (configDir.isEmpty() || !ensureDirectory(configDir) ||
         !writeFileAtomically(configDir + u'/' + configFileName(), config))
-        return false;
+        return keepSourceLocked();
     context.setActiveMode(target);
+    if (wasLocked)
+        context.notifyWorkingDirLocked(lock.lockedDir());
     return true;
 }
 

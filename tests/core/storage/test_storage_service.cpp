@@ -461,6 +461,9 @@ void TestStorageService::unusableWorkingFolderFailsEveryOperation()
 {
     test::StorageFixture f;
     writeAll(f.portableDir(), "a file where the folder should be");
+    // Chosen explicitly: without a choice, an unusable folder beside the program moves the
+    // notes to the per-user folder instead.
+    writeAll(f.appDataDir() + QStringLiteral("/quillbay_config.json"), R"({"storageMode":"portable"})");
     StorageService service(*f.context);
 
     QVERIFY(!await(service.getWorkingDir()).has_value());

@@ -2,6 +2,8 @@
 
 #include "core/state/theme_provider.h"
 #include "ui/dialogs/help_guide_dialog.h"
+#include "ui/dialogs/quillbay_command_palette.h"
+#include "ui/dialogs/settings_dialog.h"
 #include "ui/editor/note_editor_panel.h"
 #include "ui/notelist/note_list_panel.h"
 #include "ui/shell/resize_divider.h"
@@ -77,6 +79,13 @@ void TestMain3ColumnScreen::cleanup()
     for (HelpGuideDialog *guide : m_app->window()->findChildren<HelpGuideDialog *>())
         guide->close();
     QTRY_VERIFY(m_app->window()->findChildren<HelpGuideDialog *>().isEmpty());
+    // Ctrl+K and Ctrl+comma open the real palette and settings dialog.
+    for (QuillBayCommandPalette *palette : m_app->window()->findChildren<QuillBayCommandPalette *>())
+        palette->close();
+    for (SettingsDialog *settings : m_app->window()->findChildren<SettingsDialog *>())
+        settings->reject();
+    QTRY_VERIFY(m_app->window()->findChildren<QuillBayCommandPalette *>().isEmpty());
+    QTRY_VERIFY(m_app->window()->findChildren<SettingsDialog *>().isEmpty());
     if (m_app->screen()->isFocusMode())
         m_app->screen()->trigger(AppIntent::toggleFocusMode);
     QTRY_COMPARE(m_app->find<QWidget>(QStringLiteral("sidebarColumn"))->width(),
