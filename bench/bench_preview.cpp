@@ -117,11 +117,22 @@ void run(qb::bench::BenchContext &context)
         preview->setNote(note(run++));
         preview->textView()->viewport()->repaint();
     });
+    // The whole note built and laid out, not only its first screens.
+    const double fullMs = qb::bench::medianMs(3, [&] {
+        preview->setNote(note(run++));
+        while (!preview->isComplete())
+            QCoreApplication::processEvents();
+        preview->textView()->document()->size();
+        preview->textView()->viewport()->repaint();
+    });
     context.report("preview_cmark_html_ms", cmarkMs);
+    context.report("preview_render_200k_full_ms", fullMs);
     context.report("preview_render_200k_ms", previewMs);
     context.report("preview_render_200k_ratio", previewMs / cmarkMs);
 
-    // Toggle the same box back and forth; each click re-renders the whole note.
+    // Toggle the same box back and forth, once the whole note is in.
+    while (!preview->isComplete())
+        QCoreApplication::processEvents();
     const QString href = QStringLiteral("qb:task:30");
     const QPoint point = anchorPoint(preview->textView(), href);
     if (point.x() < 0)

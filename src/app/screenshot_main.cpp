@@ -9,6 +9,7 @@
 #include "ui/shell/main_window.h"
 #include "ui/shell/tessel_notes_app.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -62,6 +63,17 @@ int main(int argc, char *argv[])
     bool ok = capture(root, QDir(outDir).filePath(QStringLiteral("screenshot-dark.png")));
     root.stores().theme().toggleTheme();
     ok = capture(root, QDir(outDir).filePath(QStringLiteral("screenshot-light.png"))) && ok;
+    // The welcome note in the preview, in both themes.
+    for (const qb::Note &note : notes.allNotes()) {
+        if (note.title().contains(QStringLiteral("Welcome")))
+            notes.selectNote(note.id());
+    }
+    QCoreApplication::processEvents();
+    if (auto *preview = root.window()->findChild<QAbstractButton *>(QStringLiteral("previewModeButton")))
+        preview->click();
+    ok = capture(root, QDir(outDir).filePath(QStringLiteral("screenshot-preview-light.png"))) && ok;
+    root.stores().theme().toggleTheme();
+    ok = capture(root, QDir(outDir).filePath(QStringLiteral("screenshot-preview-dark.png"))) && ok;
     if (!ok)
         err << "could not write the screenshots to " << outDir << Qt::endl;
     root.flushNotes();

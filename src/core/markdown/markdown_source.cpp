@@ -64,9 +64,32 @@ QString processLineBreaks(const QString &text)
     return result;
 }
 
-QString toggleTaskAtIndex(const QString &text, int index)
+namespace {
+
+const QRegularExpression &taskPattern()
 {
     static const QRegularExpression task(QStringLiteral("^([ \\t]*[-*+]\\s+\\[)([ xX])(\\].*)$"));
+    return task;
+}
+
+} // namespace
+
+int countTaskLines(const QString &text)
+{
+    bool inFence = false;
+    int count = 0;
+    for (const QStringView line : QStringView(text).split(u'\n')) {
+        if (isFenceLine(withoutLeadingSpace(line)))
+            inFence = !inFence;
+        else if (!inFence && taskPattern().match(line).hasMatch())
+            ++count;
+    }
+    return count;
+}
+
+QString toggleTaskAtIndex(const QString &text, int index)
+{
+    const QRegularExpression &task = taskPattern();
     QList<QString> lines = text.split(u'\n');
     bool inFence = false;
     int seen = 0;

@@ -13,4 +13,7 @@ QString processLineBreaks(const QString &text);
 // counting from 0. The text comes back unchanged when there is no such line.
 QString toggleTaskAtIndex(const QString &text, int index);
 
+// How many task lines toggleTaskAtIndex can reach.
+int countTaskLines(const QString &text);
+
 } // namespace qb::markdown

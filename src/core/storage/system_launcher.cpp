@@ -9,6 +9,14 @@
 
 #include <memory>
 
+#ifdef Q_OS_WIN
+// windows.h first: the other two build on it.
+#include <windows.h>
+
+#include <objbase.h>
+#include <shellapi.h>
+#endif
+
 namespace qb {
 
 namespace {
@@ -60,6 +68,24 @@ QFuture<bool> launch(const std::optional<LaunchCommand> &command)
         return QtFuture::makeReadyFuture(false);
     return runCommand(*command);
 }
+
+#ifdef Q_OS_WIN
+// Files and addresses open through the shell's "open" verb: the target stays one literal
+// argument that no command interpreter ever parses.
+QFuture<bool> shellOpen(const std::optional<LaunchCommand> &command)
+{
+    if (!command || command->arguments.size() != 1)
+        return QtFuture::makeReadyFuture(false);
+    return QtConcurrent::run([target = command->arguments.first()] {
+        const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+        const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(
+            nullptr, L"open", reinterpret_cast<LPCWSTR>(target.utf16()), nullptr, nullptr, SW_SHOWNORMAL));
+        if (SUCCEEDED(com))
+            CoUninitialize();
+        return result > 32;
+    });
+}
+#endif
 
 } // namespace
 
@@ -135,13 +161,22 @@ QFuture<bool> PlatformLauncher::openFile(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return QtFuture::makeReadyFuture(false);
+#ifdef Q_OS_WIN
+    return shellOpen(launchCommandFor(LaunchKind::file, path, currentLaunchPlatform()));
+#else
     return launch(launchCommandFor(LaunchKind::file, path, currentLaunchPlatform()));
+#endif
 }
 
 QFuture<bool> PlatformLauncher::openUrl(const QUrl &url)
 {
-    return launch(
-        launchCommandFor(LaunchKind::url, QString::fromLatin1(url.toEncoded()), currentLaunchPlatform()));
+    const auto command =
+        launchCommandFor(LaunchKind::url, QString::fromLatin1(url.toEncoded()), currentLaunchPlatform());
+#ifdef Q_OS_WIN
+    return shellOpen(command);
+#else
+    return launch(command);
+#endif
 }
 
 } // namespace qb

@@ -4,6 +4,7 @@
 #include "core/state/locale_provider.h"
 #include "core/state/note_provider.h"
 #include "core/storage/storage_context.h"
+#include "ui/components/dialog_backdrop.h"
 #include "ui/components/message_bar.h"
 #include "ui/dialogs/image_processor_dialog.h"
 #include "ui/editor/code_block_builder.h"
@@ -31,6 +32,9 @@ namespace qb {
 namespace {
 
 constexpr int quoteIndent = 16;
+// Top-level blocks built before the first paint, and per later slice: more than a screen.
+constexpr int firstSlice = 60;
+constexpr int laterSlice = 150;
 constexpr int quoteBarWidth = 3;
 
 // The preview's text view: loads no resource of any kind (images are decoded by the
@@ -109,6 +113,22 @@ private:
         }
     }
 
+    void paintTableRow(QPainter &painter, const QTextBlock &block, const QRectF &rect)
+    {
+        const QVariantList edges = block.blockFormat().property(previewTableRowProperty).toList();
+        if (edges.size() < 2)
+            return;
+        painter.setPen(QPen(codeBorder, 1));
+        const qreal left = rect.left() + 0.5;
+        const qreal right = rect.left() + edges.last().toReal() - 0.5;
+        painter.drawLine(QPointF(left, rect.top() + 0.5), QPointF(right, rect.top() + 0.5));
+        painter.drawLine(QPointF(left, rect.bottom() - 0.5), QPointF(right, rect.bottom() - 0.5));
+        for (const QVariant &edge : edges) {
+            const qreal x = std::min(rect.left() + edge.toReal() + 0.5, right);
+            painter.drawLine(QPointF(x, rect.top()), QPointF(x, rect.bottom()));
+        }
+    }
+
     void paintCodeBox(QPainter &painter, const QTextBlock &block, const QRectF &rect)
     {
         const QTextBlockFormat format = block.blockFormat();
@@ -144,6 +164,9 @@ MarkdownPreview::MarkdownPreview(AppStores &stores, QWidget *parent) : QWidget(p
     m_view->setObjectName(QStringLiteral("markdownPreviewText"));
     m_view->setAccessibleName(QStringLiteral("Preview"));
     m_view->setFrameShape(QFrame::NoFrame);
+    // The editor's own background shows through.
+    m_view->viewport()->setAutoFillBackground(false);
+    m_view->setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
     m_view->setOpenLinks(false);
     m_view->setOpenExternalLinks(false);
     m_view->setSearchPaths({});
@@ -177,21 +200,39 @@ void MarkdownPreview::applyTheme(const ThemeData &theme)
     if (theme == m_theme && m_hasRendering)
         return;
     m_theme = theme;
-    m_view->setPalette(theme.palette());
+    QPalette palette = theme.palette();
+    // Horizontal rules are drawn in the Dark role.
+    palette.setColor(QPalette::Dark, QColor::fromRgba(theme.dark ? 0xFF262831 : 0xFFE2E4EA));
+    m_view->setPalette(palette);
     auto *view = static_cast<PreviewBrowser *>(m_view);
     view->quoteBar = theme.primary;
     view->codeBorder = QColor::fromRgba(theme.dark ? 0xFF262831 : 0xFFE2E4EA);
     view->codeBackground = QColor::fromRgba(theme.dark ? 0xFF1B1C22 : 0xFFF0F1F5);
+    m_objects->setTaskColors(theme);
     m_objects->setFrameColor(QColor::fromRgba(theme.dark ? 0xFF262831 : 0xFFE2E4EA));
     if (m_note)
         render();
 }
 
+const PreviewTargets &MarkdownPreview::targets() const
+{
+    static const PreviewTargets none;
+    return m_builder ? m_builder->targets() : none;
+}
+
+bool MarkdownPreview::isComplete() const
+{
+    return !m_builder || m_builder->isDone();
+}
+
 void MarkdownPreview::render()
 {
     m_renderQueued = false;
+    ++m_generation;
     m_rendered = m_note ? m_note->content() : QString();
     m_hasRendering = true;
+    m_taskLines = -1;
+    m_objects->clearTaskOverrides();
     QScrollBar *scroll = m_view->verticalScrollBar();
     const int position = scroll->value();
     QTextDocument *document = m_view->document();
@@ -200,13 +241,26 @@ void MarkdownPreview::render()
     document->setDefaultFont(font);
     const QString markdown =
         m_rendered.isEmpty() ? QStringLiteral("*No content*") : markdown::processLineBreaks(m_rendered);
-    m_targets = buildPreviewDocument(*document, markdown, m_theme, m_images, m_stores.locale().copyCodeBtn());
+    m_builder = std::make_unique<PreviewBuilder>(*document, markdown, m_theme, m_images,
+                                                 m_stores.locale().copyCodeBtn());
     QTextFrameFormat root = document->rootFrame()->frameFormat();
     root.setTopMargin(8);
     root.setBottomMargin(24);
     document->rootFrame()->setFrameFormat(root);
+    buildMore(firstSlice);
     scroll->setValue(position);
-    loadPendingImages();
+}
+
+void MarkdownPreview::buildMore(int blocks)
+{
+    const bool done = m_builder->buildSome(blocks);
+    loadImages(m_builder->takePendingImages());
+    if (done)
+        return;
+    QTimer::singleShot(0, this, [this, generation = m_generation] {
+        if (generation == m_generation && m_builder)
+            buildMore(laterSlice);
+    });
 }
 
 void MarkdownPreview::scheduleRender()
@@ -220,9 +274,9 @@ void MarkdownPreview::scheduleRender()
     });
 }
 
-void MarkdownPreview::loadPendingImages()
+void MarkdownPreview::loadImages(const QStringList &paths)
 {
-    for (const QString &path : std::as_const(m_targets.pendingImages)) {
+    for (const QString &path : paths) {
         if (m_loading.contains(path))
             continue;
         m_loading.insert(path);
@@ -274,12 +328,34 @@ void MarkdownPreview::toggleTask(int number)
     Q_EMIT contentRewritten(content);
     // Show the new state at once; the store's newer record then finds it rendered.
     m_note = m_note->copyWith(NoteChanges{.content = content});
-    render();
+    if (!patchTaskBox(number, content))
+        render();
+}
+
+// Redraws only the clicked box when boxes and task lines are numbered alike; a tick
+// changes no other part of the rendering.
+bool MarkdownPreview::patchTaskBox(int number, const QString &content)
+{
+    if (!isComplete() || content == m_rendered || number < 0 || number >= targets().tasks)
+        return false;
+    if (m_taskLines < 0)
+        m_taskLines = markdown::countTaskLines(m_rendered);
+    if (targets().tasks != m_taskLines)
+        return false;
+    m_objects->setTaskOverride(number, !isTaskTicked(number));
+    m_rendered = content;
+    m_view->viewport()->update();
+    return true;
+}
+
+bool MarkdownPreview::isTaskTicked(int number) const
+{
+    return m_objects->taskOverride(number).value_or(targets().taskChecked.value(number));
 }
 
 void MarkdownPreview::openLink(int number)
 {
-    const QString target = m_targets.links.value(number);
+    const QString target = targets().links.value(number);
     if (target.trimmed().isEmpty())
         return;
     LinkService::openUrlOrPath(m_stores.context().launcher(), target,
@@ -302,18 +378,18 @@ bool MarkdownPreview::confirmRun(const QString &path)
 
 void MarkdownPreview::openImage(int number)
 {
-    if (number < 0 || number >= m_targets.images.size())
+    if (number < 0 || number >= targets().images.size())
         return;
-    auto *dialog = new ImageProcessorDialog(m_stores, m_targets.images[number], window());
+    auto *dialog = new ImageProcessorDialog(m_stores, targets().images[number], window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    DialogBackdrop::open(dialog, m_theme.dialogRadius);
 }
 
 void MarkdownPreview::copyCode(int number)
 {
-    if (number < 0 || number >= m_targets.codes.size())
+    if (number < 0 || number >= targets().codes.size())
         return;
-    QApplication::clipboard()->setText(m_targets.codes[number]);
+    QApplication::clipboard()->setText(targets().codes[number]);
     if (auto *bar = window()->findChild<MessageBar *>()) {
         bar->clear();
         bar->showMessage(m_stores.locale().codeCopiedToast(), std::chrono::milliseconds(2000));

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QTextBrowser;
@@ -33,8 +34,15 @@ public:
 
     // The rendered text view (selectable, anchors reachable by keyboard).
     QTextBrowser *textView() const { return m_view; }
-    // What the active elements of the current rendering act on.
-    const PreviewTargets &targets() const { return m_targets; }
+    // What the active elements of the current rendering act on (built so far).
+    const PreviewTargets &targets() const;
+    // Whether the whole note is in the view (long notes are built a slice at a time
+    // after the first paint).
+    bool isComplete() const;
+    // Whether task box `number` shows as ticked.
+    bool isTaskTicked(int number) const;
+    // Whether local images of the note are still being read.
+    bool isLoadingImages() const { return !m_loading.isEmpty(); }
     // Asked before a link runs a program; the default asks "Run this program? path" with
     // Cancel as the default button.
     void setRunConfirmation(ConfirmRun confirm) { m_confirmRun = std::move(confirm); }
@@ -49,7 +57,9 @@ Q_SIGNALS:
 private:
     void render();
     void scheduleRender();
-    void loadPendingImages();
+    void buildMore(int blocks);
+    void loadImages(const QStringList &paths);
+    bool patchTaskBox(int number, const QString &content);
     void activate(const QUrl &anchor);
     void toggleTask(int number);
     void openLink(int number);
@@ -63,10 +73,12 @@ private:
     std::optional<Note> m_note;
     QString m_rendered; // the content the current rendering shows; tasks act on it
     bool m_hasRendering = false;
+    int m_taskLines = -1; // task lines of m_rendered, counted on the first tick
     bool m_renderQueued = false;
     PreviewImages m_images;
     QSet<QString> m_loading;
-    PreviewTargets m_targets;
+    std::unique_ptr<PreviewBuilder> m_builder;
+    quint64 m_generation = 0; // of the rendering; slices of an older one are dropped
     PreviewObjectPainter *m_objects = nullptr;
     ConfirmRun m_confirmRun;
 };

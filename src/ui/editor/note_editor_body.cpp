@@ -1,5 +1,6 @@
 #include "ui/editor/note_editor_body.h"
 
+#include "core/services/media_service.h"
 #include "core/services/single_note_export_service.h"
 #include "core/state/locale_provider.h"
 #include "core/state/note_provider.h"
@@ -9,6 +10,7 @@
 #include "ui/components/dialog_backdrop.h"
 #include "ui/components/message_bar.h"
 #include "ui/dialogs/export_note_dialog.h"
+#include "ui/dialogs/link_insert_dialog.h"
 #include "ui/editor/editor_header.h"
 #include "ui/editor/editor_status_bar.h"
 #include "ui/editor/formatting_toolbar.h"
@@ -303,8 +305,12 @@ void NoteEditorBody::insertLink()
         displayText = cursor.selectedText();
         displayText.replace(QChar::ParagraphSeparator, u'\n');
     }
-    // LinkInsertDialog opens here with displayText; its result goes to _insertLinkResult.
-    Q_UNUSED(displayText)
+    auto *dialog =
+        new LinkInsertDialog(m_stores.theme(), m_stores.context().dialogs(), displayText, window());
+    // Tied to this editor: when another note is selected meanwhile, the link is dropped.
+    connect(dialog, &LinkInsertDialog::linkChosen, this,
+            [this, start, end](const QString &link) { _insertLinkResult(start, end, link); });
+    DialogBackdrop::open(dialog, m_theme.dialogRadius);
 }
 
 void NoteEditorBody::_insertLinkResult(int start, int end, const QString &result)
@@ -333,8 +339,11 @@ void NoteEditorBody::insertImage()
                                               QStringLiteral("Images (*.bmp,*.gif,*.jpeg,*.jpg,*.png)"));
     if (!path || path->isEmpty())
         return;
-    // MediaService::saveImageFile copies *path into the media folder here; the copy's path
-    // goes to _insertImageReference.
+    MediaService::saveImageFile(m_stores.context(), *path)
+        .then(this, [this](const std::optional<QString> &stored) {
+            if (stored)
+                _insertImageReference(*stored);
+        });
 }
 
 void NoteEditorBody::_insertImageReference(const QString &path)

@@ -12,13 +12,13 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextTable>
 #include <QUrl>
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace qb {
 
@@ -30,6 +30,8 @@ enum PreviewProperty
     iconColorProperty,
     iconSizeProperty,
     imagePathProperty,
+    taskNumberProperty,
+    taskCheckedProperty,
 };
 
 // Indentation stops growing past this depth, so hostile nesting stays readable and cheap.
@@ -40,6 +42,7 @@ constexpr qsizetype maxBlockText = 100'000;
 constexpr int imageSpacing = 8;
 constexpr int imageRadius = 8;
 constexpr int taskBoxSize = 18;
+constexpr int tableCellPadding = 8;
 constexpr int taskBoxWidth = taskBoxSize + 2;
 
 QColor rgba(quint32 value)
@@ -129,19 +132,39 @@ public:
         m_spaceWidth = advance(QStringLiteral(" "));
     }
 
-    PreviewTargets build(cmark_node *root)
+    ~Builder()
     {
-        cmark_iter *iter = cmark_iter_new(root);
-        for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
-            cmark_node *node = cmark_iter_get_node(iter);
+        if (m_iter)
+            cmark_iter_free(m_iter);
+    }
+    Q_DISABLE_COPY_MOVE(Builder)
+
+    // Renders up to `blocks` more top-level blocks of root; true once all of it is in.
+    bool buildSome(cmark_node *root, int blocks)
+    {
+        if (!m_iter)
+            m_iter = cmark_iter_new(root);
+        // The iterator already stands on the block a previous slice stopped before.
+        if (cmark_node *resume = std::exchange(m_resume, nullptr)) {
+            enter(m_iter, resume);
+            --blocks;
+        }
+        for (cmark_event_type event; (event = cmark_iter_next(m_iter)) != CMARK_EVENT_DONE;) {
+            cmark_node *node = cmark_iter_get_node(m_iter);
+            if (event == CMARK_EVENT_ENTER && cmark_node_parent(node) == root && blocks-- <= 0) {
+                m_resume = node;
+                return false;
+            }
             if (event == CMARK_EVENT_ENTER)
-                enter(iter, node);
+                enter(m_iter, node);
             else
                 exit(node);
         }
-        cmark_iter_free(iter);
-        return std::move(m_targets);
+        return true;
     }
+
+    const PreviewTargets &targets() const { return m_targets; }
+    PreviewTargets &targets() { return m_targets; }
 
 private:
     struct ListLevel
@@ -233,14 +256,9 @@ private:
 
     void insertTaskBox(bool checked)
     {
-        const int number = m_targets.tasks++;
-        QTextCharFormat box = previewIconFormat(checked ? QStringLiteral("check_box_rounded")
-                                                        : QStringLiteral("check_box_outline_blank_rounded"),
-                                                checked ? m_theme.primary : m_palette.taskOff, taskBoxSize);
-        box.setAnchor(true);
-        box.setAnchorHref(QStringLiteral("qb:task:") + QString::number(number));
-        box.setToolTip(checked ? QStringLiteral("Untick") : QStringLiteral("Tick"));
-        m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), box);
+        m_targets.taskChecked.append(checked);
+        m_cursor.insertText(QString(QChar::ObjectReplacementCharacter),
+                            previewTaskBoxFormat(m_theme, m_targets.tasks++, checked));
         m_cursor.insertText(QStringLiteral(" "), current());
     }
 
@@ -287,59 +305,73 @@ private:
         startBlock(format, heading);
     }
 
+    // Tables are rows of tab-aligned blocks, their grid painted by the preview: a
+    // document with hundreds of table frames makes every later insertion slower.
     void startTable(cmark_node *node)
     {
-        int rows = 0;
-        for (cmark_node *row = cmark_node_first_child(node); row; row = cmark_node_next(row))
-            ++rows;
         const int columns = std::max<int>(1, cmark_gfm_extensions_get_table_columns(node));
-        m_alignments.clear();
         const uint8_t *alignments = cmark_gfm_extensions_get_table_alignments(node);
-        for (int column = 0; column < columns; ++column)
-            m_alignments.append(alignments ? char(alignments[column]) : '\0');
-        ensureEmptyBlock();
-        QTextTableFormat format;
-        format.setBorder(1);
-        format.setBorderBrush(m_palette.border);
-        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-        format.setBorderCollapse(true);
-        format.setCellSpacing(0);
-        format.setCellPadding(6);
-        format.setTopMargin(4);
-        format.setBottomMargin(12);
-        format.setLeftMargin(std::min(m_quoteDepth, maxIndentDepth) * 16 +
-                             listDepth() * m_document.indentWidth());
-        m_table = m_cursor.insertTable(std::max(rows, 1), columns, format);
-        m_row = -1;
+        QList<qreal> widths(columns, 0);
+        QFont bold = m_document.defaultFont();
+        bold.setBold(true);
+        const QFontMetricsF metrics(bold);
+        for (cmark_node *row = cmark_node_first_child(node); row; row = cmark_node_next(row)) {
+            int column = 0;
+            for (cmark_node *cell = cmark_node_first_child(row); cell && column < columns;
+                 cell = cmark_node_next(cell), ++column)
+                widths[column] = std::max(widths[column], metrics.horizontalAdvance(plainTextOf(cell)));
+        }
+        m_tableTabs.clear();
+        QVariantList edges{0.0};
+        qreal left = 0;
+        for (int column = 0; column < columns; ++column) {
+            const qreal width = widths[column] + 2 * tableCellPadding + 8;
+            const char alignment = alignments ? char(alignments[column]) : '\0';
+            if (alignment == 'r')
+                m_tableTabs.append(QTextOption::Tab(left + width - tableCellPadding, QTextOption::RightTab));
+            else if (alignment == 'c')
+                m_tableTabs.append(QTextOption::Tab(left + width / 2, QTextOption::CenterTab));
+            else
+                m_tableTabs.append(QTextOption::Tab(left + tableCellPadding, QTextOption::LeftTab));
+            left += width;
+            edges.append(left);
+        }
+        m_tableEdges = edges;
+        m_inTable = true;
+        m_tableRow = 0;
     }
 
     void endTable()
     {
-        if (!m_table)
-            return;
-        m_cursor = m_table->lastCursorPosition();
-        m_cursor.movePosition(QTextCursor::NextBlock);
-        m_table = nullptr;
-        m_fresh = true;
+        m_inTable = false;
+        // Space below the grid.
+        QTextBlockFormat last = m_cursor.blockFormat();
+        last.setBottomMargin(12);
+        m_cursor.setBlockFormat(last);
     }
 
-    void startCell(cmark_node *node)
+    void startRow(cmark_node *node)
     {
-        m_formats.append(current());
-        if (!m_table || m_row < 0 || m_column + 1 >= m_table->columns())
+        if (!m_inTable)
             return;
-        ++m_column;
-        m_cursor = m_table->cellAt(m_row, m_column).firstCursorPosition();
-        QTextBlockFormat format;
-        format.setLineHeight(140, QTextBlockFormat::ProportionalHeight);
-        const char alignment = m_alignments.value(m_column);
-        format.setAlignment(alignment == 'c'   ? Qt::AlignHCenter
-                            : alignment == 'r' ? Qt::AlignRight
-                                               : Qt::AlignLeft);
-        m_cursor.setBlockFormat(format);
-        if (cmark_gfm_extensions_get_table_row_is_header(cmark_node_parent(node)))
-            m_formats.last().setFontWeight(QFont::Bold);
-        m_blockText = 0;
+        QTextBlockFormat row = blockFormat(0);
+        row.setLineHeight(200, QTextBlockFormat::ProportionalHeight);
+        row.setNonBreakableLines(true);
+        row.setTabPositions(m_tableTabs);
+        row.setProperty(previewTableRowProperty, m_tableEdges);
+        row.setTopMargin(m_tableRow++ == 0 ? 4 : 0);
+        startBlock(row, current());
+        m_headerRow = cmark_gfm_extensions_get_table_row_is_header(node);
+    }
+
+    void startCell()
+    {
+        QTextCharFormat cell = current();
+        if (m_headerRow)
+            cell.setFontWeight(QFont::Bold);
+        m_formats.append(cell);
+        if (m_inTable)
+            insertText(QStringLiteral("\t"), cell);
     }
 
     void insertImage(cmark_node *node)
@@ -408,7 +440,7 @@ private:
             return;
         }
         case CMARK_NODE_PARAGRAPH:
-            if (m_table)
+            if (m_inTable)
                 return;
             startParagraph();
             if (!m_footnotePrefix.isEmpty()) {
@@ -520,11 +552,10 @@ private:
             startTable(node);
             return;
         case Kind::tableRow:
-            ++m_row;
-            m_column = -1;
+            startRow(node);
             return;
         case Kind::tableCell:
-            startCell(node);
+            startCell();
             return;
         case Kind::strikethrough:
             push([](QTextCharFormat &format) { format.setFontStrikeOut(true); });
@@ -579,9 +610,11 @@ private:
             m_items.last().started = true;
     }
 
+    cmark_iter *m_iter = nullptr;
+    cmark_node *m_resume = nullptr;
     QTextDocument &m_document;
     QTextCursor m_cursor;
-    const ThemeData &m_theme;
+    ThemeData m_theme;
     Palette m_palette;
     const PreviewImages &m_images;
     CodeBlockBuilder m_codeBlocks;
@@ -596,10 +629,11 @@ private:
     qsizetype m_blockText = 0;
     QString m_footnotePrefix;
     int m_footnotes = 0;
-    QTextTable *m_table = nullptr;
-    int m_row = -1;
-    int m_column = -1;
-    QList<char> m_alignments;
+    bool m_inTable = false;
+    bool m_headerRow = false;
+    int m_tableRow = 0;
+    QList<QTextOption::Tab> m_tableTabs;
+    QVariantList m_tableEdges;
 };
 
 } // namespace
@@ -614,6 +648,24 @@ QTextCharFormat previewIconFormat(const QString &iconName, const QColor &color, 
     return format;
 }
 
+QTextCharFormat previewTaskBoxFormat(const ThemeData &theme, int number, bool checked)
+{
+    QTextCharFormat box = previewIconFormat(checked ? QStringLiteral("check_box_rounded")
+                                                    : QStringLiteral("check_box_outline_blank_rounded"),
+                                            checked ? theme.primary : paletteFor(theme).taskOff, taskBoxSize);
+    box.setAnchor(true);
+    box.setAnchorHref(QStringLiteral("qb:task:") + QString::number(number));
+    box.setProperty(taskNumberProperty, number);
+    box.setProperty(taskCheckedProperty, checked);
+    return box;
+}
+
+void PreviewObjectPainter::setTaskColors(const ThemeData &theme)
+{
+    m_tickedColor = theme.primary;
+    m_untickedColor = paletteFor(theme).taskOff;
+}
+
 QString previewImagePath(const QString &url)
 {
     if (!url.startsWith(u"file:", Qt::CaseInsensitive))
@@ -622,14 +674,50 @@ QString previewImagePath(const QString &url)
     return path.isEmpty() ? url : path;
 }
 
-PreviewTargets buildPreviewDocument(QTextDocument &document, const QString &markdown, const ThemeData &theme,
-                                    const PreviewImages &images, const QString &copyCodeText)
+struct PreviewBuilder::Parts
+{
+    Parts(QTextDocument &document, const QString &markdown, const ThemeData &theme,
+          const PreviewImages &images, const QString &copyCodeText)
+        : tree(markdown.toUtf8()), builder(document, theme, images, copyCodeText)
+    {}
+    markdown::MarkdownTree tree;
+    Builder builder;
+};
+
+PreviewBuilder::PreviewBuilder(QTextDocument &document, const QString &markdown, const ThemeData &theme,
+                               const PreviewImages &images, const QString &copyCodeText)
 {
     document.clear();
     document.setUndoRedoEnabled(false);
-    const markdown::MarkdownTree tree(markdown.toUtf8());
-    Builder builder(document, theme, images, copyCodeText);
-    return builder.build(tree.root());
+    m_parts = std::make_unique<Parts>(document, markdown, theme, images, copyCodeText);
+}
+
+PreviewBuilder::~PreviewBuilder() = default;
+
+bool PreviewBuilder::buildSome(int blocks)
+{
+    if (m_done)
+        return true;
+    m_done = m_parts->builder.buildSome(m_parts->tree.root(), blocks);
+    return m_done;
+}
+
+const PreviewTargets &PreviewBuilder::targets() const
+{
+    return m_parts->builder.targets();
+}
+
+QStringList PreviewBuilder::takePendingImages()
+{
+    return std::exchange(m_parts->builder.targets().pendingImages, {});
+}
+
+PreviewTargets buildPreviewDocument(QTextDocument &document, const QString &markdown, const ThemeData &theme,
+                                    const PreviewImages &images, const QString &copyCodeText)
+{
+    PreviewBuilder builder(document, markdown, theme, images, copyCodeText);
+    builder.buildSome(std::numeric_limits<int>::max());
+    return builder.targets();
 }
 
 PreviewObjectPainter::PreviewObjectPainter(const PreviewImages &images, QObject *parent)
@@ -664,8 +752,18 @@ void PreviewObjectPainter::drawObject(QPainter *painter, const QRectF &rect, QTe
     if (format.objectType() == previewIconObject) {
         const int size = format.intProperty(iconSizeProperty);
         const QRectF box(rect.left(), rect.top(), size, size);
-        icons::paint(*painter, box, format.stringProperty(iconNameProperty),
-                     format.colorProperty(iconColorProperty), size);
+        QString name = format.stringProperty(iconNameProperty);
+        QColor color = format.colorProperty(iconColorProperty);
+        if (format.hasProperty(taskNumberProperty)) {
+            const int number = format.intProperty(taskNumberProperty);
+            if (m_taskOverrides.contains(number)) {
+                const bool checked = m_taskOverrides.value(number);
+                name = checked ? QStringLiteral("check_box_rounded")
+                               : QStringLiteral("check_box_outline_blank_rounded");
+                color = checked ? m_tickedColor : m_untickedColor;
+            }
+        }
+        icons::paint(*painter, box, name, color, size);
         painter->restore();
         return;
     }

@@ -11,6 +11,9 @@
 #include <QTextCharFormat>
 #include <QTextObjectInterface>
 
+#include <memory>
+#include <optional>
+
 class QTextDocument;
 
 namespace qb {
@@ -38,6 +41,10 @@ enum PreviewCodePart
     previewCodeLast,
 };
 
+// Block property of a table row: the x of each column edge from the row's left, for the
+// grid the preview paints.
+inline constexpr int previewTableRowProperty = 0x100000 + 102;
+
 // Objects drawn inside the preview's text: task boxes and icons, and loaded images.
 enum PreviewObjectType
 {
@@ -59,18 +66,46 @@ struct PreviewTargets
     QStringList images;        // resolved image paths
     QStringList codes;         // each code block's text, ending in a line feed
     int tasks = 0;             // boxes drawn, numbered 0 … tasks - 1
+    QList<bool> taskChecked;   // each box's state as rendered
     QStringList pendingImages; // local images not yet known to PreviewImages
 };
 
 // Fills document with the rendered Markdown of content (already through
 // processLineBreaks, or the "*No content*" text). Raw HTML shows as its text; web images
 // and images not yet loaded show their placeholder, nothing is fetched.
-// copyCodeText labels the code blocks' copy buttons.
+// Renders Markdown into a document a slice at a time, so the top of a long note shows
+// before the rest is built. Clears the document when made; the document must outlive it.
+class PreviewBuilder
+{
+public:
+    PreviewBuilder(QTextDocument &document, const QString &markdown, const ThemeData &theme,
+                   const PreviewImages &images, const QString &copyCodeText);
+    ~PreviewBuilder();
+    Q_DISABLE_COPY_MOVE(PreviewBuilder)
+
+    // Adds up to `blocks` more top-level blocks; true once the whole note is in.
+    bool buildSome(int blocks);
+    bool isDone() const { return m_done; }
+    // The active elements built so far.
+    const PreviewTargets &targets() const;
+    // The local images met since the last call that PreviewImages does not know yet.
+    QStringList takePendingImages();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+    bool m_done = false;
+};
+
+// The whole note at once. copyCodeText labels the code blocks' copy buttons.
 PreviewTargets buildPreviewDocument(QTextDocument &document, const QString &markdown, const ThemeData &theme,
                                     const PreviewImages &images, const QString &copyCodeText);
 
 // A character format drawing the named icon (icons::paint) as one inline object.
 QTextCharFormat previewIconFormat(const QString &iconName, const QColor &color, int size);
+
+// Task box number `number`, ticked or not.
+QTextCharFormat previewTaskBoxFormat(const ThemeData &theme, int number, bool checked);
 
 // The image path a preview shows for an image address: a file URI as a local path,
 // anything else as written.
@@ -91,10 +126,23 @@ public:
 
     // Border colour of image frames.
     void setFrameColor(const QColor &color) { m_frameColor = color; }
+    void setTaskColors(const ThemeData &theme);
+    // Boxes drawn in another state than their format says: a tick repaints one box
+    // without touching the document (which would lay the rest of it out again).
+    void setTaskOverride(int number, bool checked) { m_taskOverrides.insert(number, checked); }
+    void clearTaskOverrides() { m_taskOverrides.clear(); }
+    std::optional<bool> taskOverride(int number) const
+    {
+        const auto found = m_taskOverrides.constFind(number);
+        return found == m_taskOverrides.constEnd() ? std::nullopt : std::optional<bool>(*found);
+    }
 
 private:
     const PreviewImages &m_images;
     QColor m_frameColor;
+    QColor m_tickedColor;
+    QColor m_untickedColor;
+    QHash<int, bool> m_taskOverrides;
 };
 
 } // namespace qb

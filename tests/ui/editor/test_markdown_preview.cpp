@@ -30,6 +30,7 @@ private Q_SLOTS:
     void linkClickReachesTheLauncher();
     void programLinkAsksFirst();
     void hostileMarkdownStaysBoundedAndLocal();
+    void longNoteFillsInAfterTheFirstPaint();
 };
 
 void TestMarkdownPreview::rendersText_data()
@@ -45,6 +46,8 @@ void TestMarkdownPreview::rendersText_data()
         << QStringLiteral("a <script>alert(1)</script> b") << QStringLiteral("a <script>alert(1)</script> b");
     QTest::newRow("code block shows its label, button and lines")
         << QStringLiteral("```js\nlet a;\n```") << QStringLiteral("JS\t Copy Code\n\nlet a;");
+    QTest::newRow("table rows are tab-aligned lines")
+        << QStringLiteral("| a | b |\n|---|--:|\n| 1 | 22 |") << QStringLiteral("\ta\tb\n\t1\t22");
     QTest::newRow("bare web address becomes a link")
         << QStringLiteral("see https://example.com now") << QStringLiteral("see https://example.com now");
 }
@@ -84,6 +87,9 @@ void TestMarkdownPreview::tickingABoxRewritesTheStore_data()
         << fenced << 0 << true << QStringLiteral("- [x] a\n```\n- [ ] b\n```\n  * [x] c") << true;
     QTest::newRow("capital X unticks") << QStringLiteral("intro\n\n- [X] done") << 0 << false
                                        << QStringLiteral("intro\n\n- [ ] done") << false;
+    QTest::newRow("a box of a numbered item past the last task line changes nothing")
+        << QStringLiteral("1. [ ] n\n\n- [ ] real") << 1 << false << QStringLiteral("1. [ ] n\n\n- [ ] real")
+        << false;
 }
 
 void TestMarkdownPreview::tickingABoxRewritesTheStore()
@@ -112,8 +118,7 @@ void TestMarkdownPreview::tickingABoxRewritesTheStore()
     QCOMPARE(rewritten.first().first().toString(), expected);
     QCOMPARE(fixture.note()->content(), expected);
     // The preview shows the new state at once.
-    QCOMPARE(fixture.anchorFormat(href).toolTip(),
-             tickedAfter ? QStringLiteral("Untick") : QStringLiteral("Tick"));
+    QCOMPARE(fixture.preview->isTaskTicked(box), tickedAfter);
 }
 
 void TestMarkdownPreview::copyCodeCopiesTheBlock()
@@ -170,8 +175,9 @@ void TestMarkdownPreview::imageClickOpensTheViewer()
     QVERIFY(fixture.show(QStringLiteral("before\n![Screenshot](") + uri + QStringLiteral(")\nafter")));
     if (!uri.startsWith(QStringLiteral("https")))
         QTRY_VERIFY(!settled.isEmpty());
-    QTRY_COMPARE(fixture.preview->targets().pendingImages, QStringList());
-    QCOMPARE(fixture.view()->document()->toPlainText().contains(QStringLiteral("📷")), !placeholder.isEmpty());
+    QTRY_VERIFY(!fixture.preview->isLoadingImages());
+    QTRY_COMPARE(fixture.view()->document()->toPlainText().contains(QStringLiteral("📷")),
+                 !placeholder.isEmpty());
     if (!placeholder.isEmpty())
         QVERIFY(fixture.view()->document()->toPlainText().contains(placeholder));
 
@@ -254,7 +260,9 @@ void TestMarkdownPreview::hostileMarkdownStaysBoundedAndLocal()
     QCoreApplication::processEvents();
 
     QVERIFY(!server.hasPendingConnections());
-    QVERIFY(fixture.preview->targets().pendingImages.isEmpty());
+    QVERIFY(fixture.preview->isComplete());
+    // Remote images are never even queued for reading.
+    QVERIFY(!fixture.preview->isLoadingImages());
     const QTextDocument *document = fixture.view()->document();
     QVERIFY(document->blockCount() < 1000);
     qsizetype longest = 0;
@@ -265,6 +273,23 @@ void TestMarkdownPreview::hostileMarkdownStaysBoundedAndLocal()
     }
     QVERIFY(longest <= 100'002);
     QVERIFY(document->toPlainText().contains(QStringLiteral("<script src=")));
+}
+
+void TestMarkdownPreview::longNoteFillsInAfterTheFirstPaint()
+{
+    QString content;
+    for (int i = 0; i < 400; ++i)
+        content += QStringLiteral("- [ ] task ") + QString::number(i) + QStringLiteral("\n\npara\n\n");
+    test::PreviewFixture fixture;
+    QVERIFY(fixture.show(content));
+    QVERIFY(!fixture.preview->isComplete());
+    QTRY_VERIFY(fixture.preview->isComplete());
+    QCOMPARE(fixture.preview->targets().tasks, 400);
+    QVERIFY(fixture.view()->document()->toPlainText().contains(QStringLiteral("task 399")));
+    // The last box still rewrites its own line.
+    QVERIFY(fixture.click(QStringLiteral("qb:task:399")));
+    QVERIFY(fixture.note()->content().contains(QStringLiteral("- [x] task 399\n")));
+    QCOMPARE(fixture.note()->content().count(QStringLiteral("[x]")), 1);
 }
 
 QTEST_MAIN(TestMarkdownPreview)
