@@ -189,6 +189,12 @@ def main_window_id():
     return out.split()[0]
 
 
+def stacking():
+    """Top-level window ids, top-most first."""
+    tree = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True).stdout
+    return [int(line.split()[0], 16) for line in tree.splitlines() if line.strip().startswith("0x")]
+
+
 def list_items(root=None):
     return [n for n in find_all(pyatspi.ROLE_LIST_ITEM, root) if n.name]
 
@@ -198,7 +204,21 @@ def note_items():
     return list_items(notes) if notes is not None else []
 
 
+def dump():
+    for node in walk(application()):
+        depth, parent = 0, node.parent
+        while parent is not None and depth < 40:
+            depth, parent = depth + 1, parent.parent
+        print("  " * depth + "%s '%s' %s" % (node.getRoleName(), node.name, actions(node)))
+
+
 def scenario(app):
+    if os.environ.get("QB_E2E_DUMP"):
+        wait_for(lambda: len(note_items()) > 5, "the first note cards")
+        key("ctrl+n")
+        time.sleep(1)
+        dump()
+        raise Failure("dumped the tree")
     data = read_data()
     folders = {f["name"]: f["id"] for f in data["folders"]}
     wait_for(application, "the application on the accessibility bus")
@@ -210,24 +230,26 @@ def scenario(app):
 
     # A new note with a title and a body.
     key("ctrl+n")
-    title_field = wait_for(lambda: find(role=pyatspi.ROLE_ENTRY, contains="Title"), "the title field")
+    title_field = wait_for(lambda: find(role=pyatspi.ROLE_TEXT, name="Note title"), "the title field")
     click(title_field)
     key("ctrl+a")
     type_text("Typed by the end-to-end test")
-    body = wait_for(lambda: find(role=pyatspi.ROLE_TEXT, contains="Start"), "the body field")
+    body = wait_for(lambda: find(role=pyatspi.ROLE_TEXT, name="Note body"), "the body field")
     click(body)
     type_text("Body line one")
 
     # One card onto a folder tile, another onto the trash bin.
-    moved = wait_for(lambda: find(role=pyatspi.ROLE_LIST_ITEM, contains="Note 0003"), "card 0003")
-    tile = wait_for(lambda: find(contains="Personal", role=pyatspi.ROLE_PUSH_BUTTON), "the Personal tile")
+    cards = note_items()
+    moved, trashed = cards[2], cards[3]
+    moved_title, trashed_title = moved.name.split(",")[0], trashed.name.split(",")[0]
+    tile = wait_for(lambda: find(contains="Personal,", role=pyatspi.ROLE_PUSH_BUTTON), "the Personal tile")
     drag(moved, tile)
-    trashed = wait_for(lambda: find(role=pyatspi.ROLE_LIST_ITEM, contains="Note 0004"), "card 0004")
-    trash = wait_for(lambda: find(contains="Trash Bin", role=pyatspi.ROLE_PUSH_BUTTON), "the trash bin")
+    trashed = wait_for(lambda: next(c for c in note_items() if c.name.startswith(trashed_title)), "the second card")
+    trash = wait_for(lambda: find(contains="Trash Bin,", role=pyatspi.ROLE_PUSH_BUTTON), "the trash bin")
     drag(trashed, trash)
 
     # Search and clear.
-    search = wait_for(lambda: find(role=pyatspi.ROLE_ENTRY, contains="Search"), "the search field")
+    search = wait_for(lambda: find(role=pyatspi.ROLE_TEXT, contains="Search notes"), "the search field")
     before = len(note_items())
     click(search)
     type_text("Note 0007")
@@ -238,23 +260,30 @@ def scenario(app):
     # The command palette and the settings dialog open and close from the keyboard.
     xdotool("windowfocus", window)
     key("ctrl+k")
-    wait_for(lambda: find(role=pyatspi.ROLE_ENTRY, contains="Search"), "the palette")
+    wait_for(lambda: find(role=pyatspi.ROLE_TEXT, contains="Type a command"), "the palette")
     audit("command palette")
     key("Escape")
     key("ctrl+comma")
-    wait_for(lambda: find(name="Settings", role=pyatspi.ROLE_DIALOG) or find(contains="Settings", role=pyatspi.ROLE_PAGE_TAB_LIST), "the settings dialog")
+    wait_for(lambda: find(name="Settings"), "the settings dialog")
     audit("settings dialog")
     key("Escape")
 
-    # A second start on the same data raises this window and leaves at once.
-    root = subprocess.run(["xwininfo", "-root"], capture_output=True, text=True).stdout
-    root_id = int(root.split("Window id:")[1].split()[0], 16)
-    xdotool("windowfocus", root_id)
-    check(xdotool("getwindowfocus") != window, "focus moved away from the window")
-    second = subprocess.run([APP], timeout=10)
-    check(second.returncode == 0, "second start exited with %d" % second.returncode)
-    check(app.poll() is None, "the first instance is still running")
-    wait_for(lambda: xdotool("getwindowfocus") == window, "the first window to take the focus again", 5)
+    # A second start on the same data raises this window and leaves at once. Without a
+    # window manager the X server keeps the focus where it is, so "raised" is read from the
+    # stacking order: another window is put on top first.
+    cover = subprocess.Popen(["xmessage", "-geometry", "+0+0", "covering the window"],
+                             stderr=subprocess.DEVNULL)
+    try:
+        cover_id = int(wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "^xmessage$"),
+                                "the covering window").split()[0])
+        above = lambda top, below: stacking().index(top) < stacking().index(below)
+        wait_for(lambda: above(cover_id, int(window)), "a window over QuillBay")
+        second = subprocess.run([APP], timeout=10)
+        check(second.returncode == 0, "second start exited with %d" % second.returncode)
+        check(app.poll() is None, "the first instance is still running")
+        wait_for(lambda: above(int(window), cover_id), "the first window to be raised", 5)
+    finally:
+        cover.kill()
 
     # Close with the title bar's button; the edits must be on the disk.
     click(find(name="Close", role=pyatspi.ROLE_PUSH_BUTTON))
@@ -264,10 +293,8 @@ def scenario(app):
     created = by_title.get("Typed by the end-to-end test")
     check(created is not None, "the new note's title is in the data file")
     check("Body line one" in created["content"], "the new note's body is in the data file")
-    check(next(n for n in data["notes"] if n["title"].startswith("Note 0003"))["folderId"] == folders["Personal"],
-          "the dragged card moved to Personal")
-    check(next(n for n in data["notes"] if n["title"].startswith("Note 0004"))["isDeleted"],
-          "the card dropped on the trash bin is in the trash")
+    check(by_title[moved_title]["folderId"] == folders["Personal"], "the dragged card moved to Personal")
+    check(by_title[trashed_title]["isDeleted"], "the card dropped on the trash bin is in the trash")
 
 
 if __name__ == "__main__":

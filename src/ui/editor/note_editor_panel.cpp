@@ -17,6 +17,7 @@ NoteEditorPanel::NoteEditorPanel(AppStores &stores, QWidget *parent) : QWidget(p
 {
     setObjectName(QStringLiteral("noteEditorPanel"));
     setFocusPolicy(Qt::ClickFocus);
+    setAccessibleName(QStringLiteral("Note editor"));
 
     m_prompt = new QWidget(this);
     m_prompt->setObjectName(QStringLiteral("selectNotePrompt"));

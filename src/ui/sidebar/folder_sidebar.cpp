@@ -172,6 +172,9 @@ FolderSidebar::FolderSidebar(AppStores &stores, QWidget *parent) : QWidget(paren
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("folderScroll"));
+    // The tiles take the focus themselves; the list around them is no stop of its own.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setAccessibleName(QStringLiteral("Folders"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -3,6 +3,7 @@
 #include "core/state/note_provider.h"
 #include "ui/components/note_mime.h"
 
+#include <QAccessibleWidget>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
@@ -24,6 +25,32 @@ QColor mix(const QColor &from, const QColor &to, qreal t)
         float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
+// Screen readers meet a row as a button they can press, like a pointer user does.
+class SidebarRowAccessible : public QAccessibleWidget
+{
+public:
+    explicit SidebarRowAccessible(SidebarRow *row) : QAccessibleWidget(row, QAccessible::Button) {}
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction())
+            Q_EMIT static_cast<SidebarRow *>(widget())->activated();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+};
+
+QAccessibleInterface *sidebarRowAccessible(const QString &, QObject *object)
+{
+    if (auto *row = qobject_cast<SidebarRow *>(object))
+        return new SidebarRowAccessible(row);
+    return nullptr;
+}
+
 } // namespace
 
 QColor withOpacity(QColor color, qreal opacity)
@@ -34,6 +61,11 @@ QColor withOpacity(QColor color, qreal opacity)
 
 SidebarRow::SidebarRow(NoteProvider &notes, QWidget *parent) : QWidget(parent), m_notes(notes)
 {
+    static const bool accessibleRows = [] {
+        QAccessible::installFactory(sidebarRowAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleRows);
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
