@@ -3,11 +3,13 @@
 #include "core/state/locale_provider.h"
 #include "core/state/note_provider.h"
 #include "core/state/theme_provider.h"
+#include "core/storage/storage_context.h"
 #include "ui/components/message_bar.h"
 #include "ui/shell/main_3column_screen.h"
 #include "ui/shell/main_window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QMessageBox>
@@ -169,10 +171,23 @@ bool TesselNotesApp::saveBeforeExit()
 
 void TesselNotesApp::showLoadProblem()
 {
-    const std::optional<LoadProblem> &problem = m_stores.notes().loadProblem();
-    if (!problem || !m_window)
+    if (!m_window)
         return;
     const LocaleProvider &locale = m_stores.locale();
+    // Once per run: an installed program's folder takes no data, so the notes live elsewhere.
+    QString fallback;
+    if (m_stores.context().portableFallback()) {
+        const QString dir = QDir::toNativeSeparators(m_stores.context().workingDirFor(StorageMode::appData));
+        fallback = locale.choose(
+            QStringLiteral("The folder beside QuillBay is read-only; notes are kept in %1").arg(dir),
+            QStringLiteral("QuillBay のフォルダーは読み取り専用です。メモは %1 に保存されます").arg(dir));
+    }
+    const std::optional<LoadProblem> &problem = m_stores.notes().loadProblem();
+    if (!problem) {
+        if (!fallback.isEmpty())
+            m_window->mainScreen()->messageBar()->showPersistentMessage(fallback);
+        return;
+    }
     QString text = locale.choose(
         QStringLiteral("QuillBay could not read its data file (%1).").arg(problem->reason),
         QStringLiteral("QuillBay はデータファイルを読み込めませんでした（%1）。").arg(problem->reason));
@@ -185,6 +200,8 @@ void TesselNotesApp::showLoadProblem()
     if (problem->dataFileReadOnly)
         text += locale.choose(QStringLiteral(" The data file is left untouched until QuillBay restarts."),
                               QStringLiteral("QuillBay を再起動するまでデータファイルには書き込みません。"));
+    if (!fallback.isEmpty())
+        text += u' ' + fallback;
     m_window->mainScreen()->messageBar()->showPersistentMessage(text);
 }
 

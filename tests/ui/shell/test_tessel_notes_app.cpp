@@ -1,17 +1,21 @@
 #include "app_fixture.h"
 
 #include "core/state/locale_provider.h"
+#include "core/state/settings_provider.h"
 #include "core/state/theme_provider.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/tessel_icon_button.h"
 #include "ui/shell/termination_signals.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -56,6 +60,7 @@ private Q_SLOTS:
     void exitWithoutAWritableDataFileKeepsACopy();
     void damagedDataFileIsReportedUntilDismissed();
     void failedSaveShowsInTheMessageBar();
+    void readOnlyProgramFolderKeepsNotesInTheUserFolder();
 };
 
 void TestTesselNotesApp::firstFrameUsesDefaultsUntilSavedSettingsLoad()
@@ -285,6 +290,33 @@ void TestTesselNotesApp::failedSaveShowsInTheMessageBar()
     QVERIFY(bar->currentText().startsWith(QStringLiteral("Your latest changes could not be saved: ")));
     app.storage.context->setSaveFaultHook({});
     QVERIFY(test::await(app.notes().flush()));
+}
+
+void TestTesselNotesApp::readOnlyProgramFolderKeepsNotesInTheUserFolder()
+{
+    QTemporaryDir dir;
+    StorageRoots roots;
+    roots.appDataDir = dir.filePath(QStringLiteral("appdata"));
+    // Tests run as root, where permissions stop no write: a plain file where the program's
+    // folder would be cannot take a "data" folder, as a read-only install folder cannot.
+    writeFile(dir.filePath(QStringLiteral("bin")), "not a folder");
+    roots.executableDir = dir.filePath(QStringLiteral("bin"));
+    test::FakeLauncher launcher;
+    test::FakeFileDialogs dialogs;
+    StorageContext context(roots, launcher, dialogs);
+    TesselNotesApp root(context);
+    root.start();
+    QTRY_VERIFY(root.stores().notes().isLoaded());
+
+    MessageBar *bar = root.window()->mainScreen()->messageBar();
+    QCOMPARE(bar->currentText(),
+             QStringLiteral("The folder beside QuillBay is read-only; notes are kept in %1")
+                 .arg(QDir::toNativeSeparators(roots.appDataDir)));
+    QCOMPARE(root.stores().settings().storageMode(), StorageMode::appData);
+    // What is typed is saved where it can be.
+    test::await(root.stores().notes().createNote());
+    QVERIFY(test::await(root.stores().notes().flush()));
+    QVERIFY(QFileInfo::exists(roots.appDataDir + QStringLiteral("/quillbay_data.json")));
 }
 
 QTEST_MAIN(TestTesselNotesApp)
