@@ -229,7 +229,10 @@ void runListFigures(qb::bench::BenchContext &context)
         pageTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     context.report("list_scroll_page_10k_ms", median(pageTimes));
-    notes.flush().waitForFinished();
+    // The flush completes from the event loop, so it is waited for there.
+    QFuture<bool> flushed = notes.flush();
+    while (!flushed.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 // Prints the milliseconds since startNs once widget has been painted with reached() true,

@@ -30,18 +30,6 @@ bool hasWindowsProgramExtension(const QString &path)
     return false;
 }
 
-QFuture<bool> openPath(SystemLauncher &launcher, const QString &path, const ConfirmRun &confirmRun,
-                       LaunchPlatform platform)
-{
-    const QFileInfo info(path);
-    if (info.isDir())
-        return launcher.openFolder(info.absoluteFilePath());
-    const QString absolute = info.absoluteFilePath();
-    if (isExecutableTarget(absolute, platform) && !(confirmRun && confirmRun(absolute)))
-        return QtFuture::makeReadyFuture(false);
-    return launcher.openFile(absolute);
-}
-
 } // namespace
 
 QString fileUriFromPath(const QString &path, LaunchPlatform platform)
@@ -113,7 +101,21 @@ QFuture<bool> LinkService::openUrlOrPath(SystemLauncher &launcher, const QString
     if (trimmed.startsWith(u"http://") || trimmed.startsWith(u"https://") || trimmed.startsWith(u"mailto:"))
         return launcher.openUrl(QUrl(trimmed, QUrl::TolerantMode));
     const LaunchPlatform platform = currentLaunchPlatform();
-    return openPath(launcher, localPathForLinkTarget(trimmed, platform), confirmRun, platform);
+    const QString path = localPathForLinkTarget(trimmed, platform);
+    const QFileInfo info(path);
+    // A program the user declined to run must not start through the fallback below.
+    if (!info.isDir() && isExecutableTarget(info.absoluteFilePath(), platform) &&
+        !(confirmRun && confirmRun(info.absoluteFilePath())))
+        return QtFuture::makeReadyFuture(false);
+    QFuture<bool> opened = info.isDir() ? launcher.openFolder(info.absoluteFilePath())
+                                        : launcher.openFile(info.absoluteFilePath());
+    // When the path could not be opened, the target as written gets one more try.
+    return opened
+        .then([&launcher, trimmed](bool started) {
+            return started ? QtFuture::makeReadyFuture(true)
+                           : launcher.openUrl(QUrl(trimmed, QUrl::TolerantMode));
+        })
+        .unwrap();
 }
 
 } // namespace qb

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void windowsProgramsAreExecutable();
     void openUrlOrPath_data();
     void openUrlOrPath();
+    void pathThatCannotBeOpenedFallsBackToTheTargetAsWritten();
     void programRunsOnlyAfterConfirmation_data();
     void programRunsOnlyAfterConfirmation();
 
@@ -206,6 +207,19 @@ void TestLinkService::openUrlOrPath()
     QCOMPARE(launcher.openedUrls, opened == Opened::url ? QList<QUrl>{QUrl(argument)} : QList<QUrl>{});
     QCOMPARE(launcher.openedFolders, opened == Opened::folder ? QStringList{argument} : QStringList{});
     QCOMPARE(launcher.openedFiles, opened == Opened::file ? QStringList{argument} : QStringList{});
+}
+
+void TestLinkService::pathThatCannotBeOpenedFallsBackToTheTargetAsWritten()
+{
+    test::FakeLauncher launcher;
+    launcher.result = false; // no opening command can be started
+    const QString target = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("gone.txt"))).toString();
+
+    const bool started = test::await(LinkService::openUrlOrPath(launcher, target, {}));
+
+    QVERIFY(!started);
+    QCOMPARE(launcher.openedFiles, QStringList{m_dir.filePath(QStringLiteral("gone.txt"))});
+    QCOMPARE(launcher.openedUrls, QList<QUrl>{QUrl(target)});
 }
 
 void TestLinkService::programRunsOnlyAfterConfirmation_data()
