@@ -113,6 +113,15 @@ void sortNotes(std::vector<qsizetype> &indices, const QList<Note> &notes, NoteSo
     std::transform(keyed.cbegin(), keyed.cend(), indices.begin(), [](const auto &key) { return key.second; });
 }
 
+// Whether the note at a comes before the one at b in the order sortNotes gives (a total
+// order: ties fall back to the list position).
+bool sortsBefore(const QList<Note> &notes, NoteSortOrder order, qsizetype a, qsizetype b)
+{
+    std::vector<qsizetype> pair{a, b};
+    sortNotes(pair, notes, order);
+    return a != b && pair.front() == a;
+}
+
 QString joinLines(std::initializer_list<const char16_t *> lines)
 {
     QStringList joined;
@@ -159,8 +168,19 @@ Folder defaultFolder(const QString &name, const QString &icon, quint32 color, in
 
 } // namespace
 
-template <typename T> QFuture<T> NoteProvider::_whenIdle(std::function<QFuture<T>()> operation)
+template <typename T>
+QFuture<T> NoteProvider::_whenIdle(std::function<QFuture<T>()> operation, bool keepsMembership)
 {
+    if (!keepsMembership) {
+        // Bumped before the change, as its notification may come only after a write, and
+        // after it, as the operation may have read a view before changing the lists.
+        operation = [this, operation = std::move(operation)] {
+            ++m_membershipRevision;
+            QFuture<T> result = operation();
+            ++m_membershipRevision;
+            return result;
+        };
+    }
     if (!_isBusy() && m_queued.empty())
         return operation();
     auto promise = std::make_shared<QPromise<T>>();
@@ -184,6 +204,11 @@ NoteProvider::NoteProvider(StorageContext &context, QObject *parent)
     : QObject(parent), m_storage(context), m_writes(m_storage, [this] { return _buildDocument(); })
 {
     connect(&m_writes, &WritePipeline::finished, this, &NoteProvider::_writeFinished);
+    // Connected first, so every view sees the revision of the change it is told about.
+    connect(this, &NoteProvider::changed, this, [this] {
+        if (!std::exchange(m_keepsMembership, false))
+            ++m_membershipRevision;
+    });
     _initializeData();
 }
 
@@ -227,7 +252,7 @@ QList<Folder> NoteProvider::folders() const
 
 QList<Note> NoteProvider::filteredNotes() const
 {
-    const std::vector<qsizetype> indices = _filteredIndices();
+    const std::vector<qsizetype> &indices = _filteredIndices();
     QList<Note> result;
     result.reserve(qsizetype(indices.size()));
     for (const qsizetype index : indices)
@@ -265,12 +290,59 @@ bool NoteProvider::isInTrash(const Note &note) const
     return FolderStates(m_folders, m_unlockedFolderIds).isInTrash(note);
 }
 
-std::vector<qsizetype> NoteProvider::_filteredIndices() const
-{
-    std::vector<qsizetype> indices;
-    if (isFolderLocked(m_selectedFolderId))
-        return indices;
+namespace {
 
+// Which notes the current view shows, before sorting.
+class ViewFilter
+{
+public:
+    ViewFilter(const QString &viewId, const QString &searchQuery, const QList<Folder> &folders,
+               const QSet<QString> &unlockedFolderIds)
+        : m_viewId(viewId), m_states(folders, unlockedFolderIds)
+    {
+        m_view = viewId == allView         ? View::all
+                 : viewId == favoritesView ? View::favorites
+                 : viewId == trashView     ? View::trash
+                                           : View::folder;
+        // The untrimmed query counts, white space included; a blank one filters nothing.
+        m_searching = !searchQuery.trimmed().isEmpty();
+        m_query = m_searching ? searchQuery.toLower() : QString();
+        m_tagQuery = m_query;
+        m_tagQuery.remove(u'#');
+    }
+
+    bool accepts(const Note &note) const
+    {
+        const bool trashed = m_states.isInTrash(note);
+        switch (m_view) {
+        case View::trash:
+            if (!trashed)
+                return false;
+            break;
+        case View::favorites:
+            if (trashed || !note.isFavorite() || m_states.isLocked(note.folderId()))
+                return false;
+            break;
+        case View::all:
+            if (trashed || m_states.isLocked(note.folderId()))
+                return false;
+            break;
+        case View::folder:
+            if (trashed || note.folderId() != m_viewId)
+                return false;
+            break;
+        }
+        if (m_searching) {
+            const NoteSearchKeys &keys = note.searchKeys();
+            return keys.title.contains(m_query) || keys.content.contains(m_query) ||
+                   (!m_tagQuery.isEmpty() &&
+                    std::any_of(keys.tags.cbegin(), keys.tags.cend(),
+                                [&](const QString &tag) { return tag.contains(m_tagQuery); }));
+        }
+        return true;
+    }
+
+private:
     enum class View
     {
         all,
@@ -278,54 +350,54 @@ std::vector<qsizetype> NoteProvider::_filteredIndices() const
         trash,
         folder
     };
-    const View view = m_selectedFolderId == allView         ? View::all
-                      : m_selectedFolderId == favoritesView ? View::favorites
-                      : m_selectedFolderId == trashView     ? View::trash
-                                                            : View::folder;
-    const FolderStates states(m_folders, m_unlockedFolderIds);
+    const QString &m_viewId;
+    FolderStates m_states;
+    View m_view = View::all;
+    bool m_searching = false;
+    QString m_query;
+    QString m_tagQuery;
+};
 
-    // The untrimmed query counts, white space included; a blank one filters nothing.
-    const bool searching = !m_searchQuery.trimmed().isEmpty();
-    const QString query = searching ? m_searchQuery.toLower() : QString();
-    QString tagQuery = query;
-    tagQuery.remove(u'#');
+} // namespace
 
-    indices.reserve(std::size_t(m_notes.size()));
-    for (qsizetype i = 0; i < m_notes.size(); ++i) {
-        const Note &note = m_notes.at(i);
-        const bool trashed = states.isInTrash(note);
-        switch (view) {
-        case View::trash:
-            if (!trashed)
-                continue;
-            break;
-        case View::favorites:
-            if (trashed || !note.isFavorite() || states.isLocked(note.folderId()))
-                continue;
-            break;
-        case View::all:
-            if (trashed || states.isLocked(note.folderId()))
-                continue;
-            break;
-        case View::folder:
-            if (trashed || note.folderId() != m_selectedFolderId)
-                continue;
-            break;
+const std::vector<qsizetype> &NoteProvider::_filteredIndices() const
+{
+    if (m_filtered && m_filtered->revision == m_membershipRevision &&
+        m_filtered->viewId == m_selectedFolderId && m_filtered->searchQuery == m_searchQuery &&
+        m_filtered->sortOrder == m_sortOrder)
+        return m_filtered->indices;
+
+    FilteredView view{m_membershipRevision, m_selectedFolderId, m_searchQuery, m_sortOrder, {}};
+    if (!isFolderLocked(m_selectedFolderId)) {
+        const ViewFilter filter(m_selectedFolderId, m_searchQuery, m_folders, m_unlockedFolderIds);
+        view.indices.reserve(std::size_t(m_notes.size()));
+        for (qsizetype i = 0; i < m_notes.size(); ++i) {
+            if (filter.accepts(m_notes.at(i)))
+                view.indices.push_back(i);
         }
-        if (searching) {
-            const NoteSearchKeys &keys = note.searchKeys();
-            const bool found = keys.title.contains(query) || keys.content.contains(query) ||
-                               (!tagQuery.isEmpty() &&
-                                std::any_of(keys.tags.cbegin(), keys.tags.cend(),
-                                            [&](const QString &tag) { return tag.contains(tagQuery); }));
-            if (!found)
-                continue;
-        }
-        indices.push_back(i);
+        sortNotes(view.indices, m_notes, m_sortOrder);
     }
+    m_filtered = std::move(view);
+    return m_filtered->indices;
+}
 
-    sortNotes(indices, m_notes, m_sortOrder);
-    return indices;
+void NoteProvider::_refilterNote(qsizetype index)
+{
+    // Only a view made from the current state can be mended; any other is rebuilt on use.
+    if (!m_filtered || m_filtered->revision != m_membershipRevision ||
+        m_filtered->viewId != m_selectedFolderId || m_filtered->searchQuery != m_searchQuery ||
+        m_filtered->sortOrder != m_sortOrder)
+        return;
+    std::vector<qsizetype> &indices = m_filtered->indices;
+    indices.erase(std::remove(indices.begin(), indices.end(), index), indices.end());
+    if (isFolderLocked(m_selectedFolderId) ||
+        !ViewFilter(m_selectedFolderId, m_searchQuery, m_folders, m_unlockedFolderIds)
+             .accepts(m_notes.at(index)))
+        return;
+    const auto position = std::partition_point(indices.begin(), indices.end(), [&](qsizetype other) {
+        return sortsBefore(m_notes, m_sortOrder, other, index);
+    });
+    indices.insert(position, index);
 }
 
 std::vector<qsizetype> NoteProvider::_liveFolderIndices() const
@@ -361,7 +433,7 @@ qsizetype NoteProvider::_folderIndex(const QString &id) const
 
 std::optional<QString> NoteProvider::_firstFilteredNoteId() const
 {
-    const std::vector<qsizetype> indices = _filteredIndices();
+    const std::vector<qsizetype> &indices = _filteredIndices();
     if (indices.empty())
         return std::nullopt;
     return m_notes.at(indices.front()).id();
@@ -382,6 +454,7 @@ void NoteProvider::_initializeData()
         if (loaded && !loaded->folders.isEmpty()) {
             m_folders = loaded->folders;
             m_notes = loaded->notes;
+            ++m_membershipRevision;
             // Close gaps and duplicates in the live folders' order; the next save stores it.
             const std::vector<qsizetype> live = _liveFolderIndices();
             for (std::size_t position = 0; position < live.size(); ++position)
@@ -412,6 +485,7 @@ void NoteProvider::_initializeData()
             // Notes without any folder: kept exactly as they are.
             m_folders = loaded->folders;
             m_notes = loaded->notes;
+            ++m_membershipRevision;
             _finishInitialization();
             return;
         }
@@ -511,6 +585,7 @@ void NoteProvider::_createDefaultInitialData()
     NoteInit snippetNote = freshNote(code.id(), QStringLiteral("⚡ Qt Shortcuts & Snippets"), snippet, now);
     snippetNote.tags = {QStringLiteral("Qt"), QStringLiteral("C++")};
     m_notes = {Note(welcomeNote), Note(ideasNote), Note(snippetNote)};
+    ++m_membershipRevision;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -532,6 +607,7 @@ QFuture<bool> NoteProvider::_saveCurrentState()
 void NoteProvider::_scheduleDebouncedSave()
 {
     m_autoSaveStatus = AutoSaveStatus::saving;
+    m_keepsMembership = true;
     Q_EMIT changed();
     m_writes.schedule();
 }
@@ -662,14 +738,17 @@ QFuture<void> NoteProvider::updateNoteContent(const QString &id, const QString &
 
 QFuture<void> NoteProvider::_editNote(const QString &id, const NoteChanges &changes)
 {
-    return _whenIdle<void>([this, id, changes]() -> QFuture<void> {
-        const qsizetype index = _noteIndex(id);
-        if (index < 0)
+    return _whenIdle<void>(
+        [this, id, changes]() -> QFuture<void> {
+            const qsizetype index = _noteIndex(id);
+            if (index < 0)
+                return QtFuture::makeReadyFuture();
+            m_notes[index] = m_notes.at(index).copyWith(changes);
+            _refilterNote(index);
+            _scheduleDebouncedSave();
             return QtFuture::makeReadyFuture();
-        m_notes[index] = m_notes.at(index).copyWith(changes);
-        _scheduleDebouncedSave();
-        return QtFuture::makeReadyFuture();
-    });
+        },
+        true);
 }
 
 QFuture<void> NoteProvider::updateNoteFolder(const QString &id, const QString &folderId)
@@ -849,6 +928,7 @@ QFuture<bool> NoteProvider::createFolder(const QString &name, quint32 colorValue
             init.createdAt = Timestamp::now();
             const Folder folder(init);
             m_folders.append(folder);
+            ++m_membershipRevision;
             if (isProtected)
                 m_unlockedFolderIds.insert(folder.id());
             m_selectedFolderId = folder.id();
@@ -1114,6 +1194,7 @@ QFuture<ImportResult> NoteProvider::_replaceCollection(AppData imported)
                             [this, notes = imported.notes, backup = *backup](const QList<Folder> &folders) {
                                 m_folders = folders;
                                 m_notes = notes;
+                                ++m_membershipRevision;
                                 if (!m_folders.isEmpty())
                                     m_selectedFolderId = allView;
                                 if (!m_notes.isEmpty())

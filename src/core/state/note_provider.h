@@ -105,6 +105,10 @@ public:
     const std::optional<LoadProblem> &loadProblem() const { return m_loadProblem; }
     // Why the last write failed; empty unless autoSaveStatus() is failed.
     QString lastSaveError() const { return m_lastSaveError; }
+    // Moves on with every change that can alter which notes are live, in the trash, favourite,
+    // in which folder or behind a lock: every change but a title or content edit. Views that
+    // only count notes keep their counts while it stays.
+    quint64 membershipRevision() const { return m_membershipRevision; }
 
     // Selection, search and sort: never saved.
     void selectFolder(const QString &id);
@@ -173,7 +177,8 @@ Q_SIGNALS:
 private:
     // Runs operation now, or queues it while the store is loading or an earlier operation
     // waits for a digest; queued operations run in call order.
-    template <typename T> QFuture<T> _whenIdle(std::function<QFuture<T>()> operation);
+    template <typename T>
+    QFuture<T> _whenIdle(std::function<QFuture<T>()> operation, bool keepsMembership = false);
     bool _isBusy() const { return m_state == NoteStoreState::loading || m_digestsPending > 0; }
     void _runQueued();
     QFuture<ImportResult> _importData(std::function<QFuture<bool>(const ImportQuestion &)> confirm);
@@ -198,8 +203,12 @@ private:
     AppData _buildDocument() const;
     // Backs up the current collection, then replaces it by imported and saves.
     QFuture<ImportResult> _replaceCollection(AppData imported);
-    // Positions in the note list of the current view, searched and sorted.
-    std::vector<qsizetype> _filteredIndices() const;
+    // Positions in the note list of the current view, searched and sorted; kept until the
+    // view, the search, the order or the membership revision changes.
+    const std::vector<qsizetype> &_filteredIndices() const;
+    // After a title or content edit of the note at index: takes it out of the kept view and
+    // puts it back where the filter and the order place it now.
+    void _refilterNote(qsizetype index);
     // Positions in the folder list of the live folders, by orderIndex.
     std::vector<qsizetype> _liveFolderIndices() const;
     qsizetype _noteIndex(const QString &id) const;
@@ -224,6 +233,18 @@ private:
     std::optional<LoadProblem> m_loadProblem;
     NoteStoreState m_state = NoteStoreState::loading;
     int m_digestsPending = 0;
+    quint64 m_membershipRevision = 0;
+    struct FilteredView
+    {
+        quint64 revision = 0;
+        QString viewId;
+        QString searchQuery;
+        NoteSortOrder sortOrder = NoteSortOrder::updatedAtDesc;
+        std::vector<qsizetype> indices;
+    };
+    mutable std::optional<FilteredView> m_filtered;
+    // Set only while changed() is emitted for a title or content edit.
+    bool m_keepsMembership = false;
     std::deque<std::function<void()>> m_queued;
 };
 

@@ -302,33 +302,36 @@ void FolderSidebar::_rebuild()
     LocaleProvider &locale = m_stores.locale();
     const quint32 accent = m_theme.primary.rgba();
 
-    // One pass over the store's own list, without copying it: a note is in the trash when
-    // it is deleted or its folder is.
-    QSet<QString> trashedFolders;
-    for (const Folder &folder : store.allFolders()) {
-        if (folder.isDeleted())
-            trashedFolders.insert(folder.id());
-    }
-    QHash<QString, int> perFolder;
-    perFolder.reserve(store.allFolders().size());
-    int live = 0;
-    int favorites = 0;
-    int trashed = 0;
-    for (const Note &note : store.allNotes()) {
-        if (note.isDeleted() || (!trashedFolders.isEmpty() && trashedFolders.contains(note.folderId()))) {
-            ++trashed;
-            continue;
+    // A title or content edit keeps every count: the pass over all notes is skipped then.
+    if (!m_counts || m_counts->revision != store.membershipRevision()) {
+        Counts counts;
+        counts.revision = store.membershipRevision();
+        // One pass over the store's own list, without copying it: a note is in the trash when
+        // it is deleted or its folder is.
+        QSet<QString> trashedFolders;
+        for (const Folder &folder : store.allFolders()) {
+            if (folder.isDeleted())
+                trashedFolders.insert(folder.id());
         }
-        ++live;
-        ++perFolder[note.folderId()];
-        if (note.isFavorite())
-            ++favorites;
+        counts.perFolder.reserve(store.allFolders().size());
+        for (const Note &note : store.allNotes()) {
+            if (note.isDeleted() || (!trashedFolders.isEmpty() && trashedFolders.contains(note.folderId()))) {
+                ++counts.trashed;
+                continue;
+            }
+            ++counts.live;
+            ++counts.perFolder[note.folderId()];
+            if (note.isFavorite())
+                ++counts.favorites;
+        }
+        m_counts = std::move(counts);
     }
+    const QHash<QString, int> &perFolder = m_counts->perFolder;
     const QString &selected = store.selectedFolderId();
-    navItem(allView)->setData(live, selected == allView, locale.allNotes(), accent);
-    navItem(favoritesView)->setData(favorites, selected == favoritesView, locale.favorites(), accent);
-    navItem(trashView)->setData(int(store.trashNotes().size()), selected == trashView, locale.trashBin(),
-                                accent);
+    navItem(allView)->setData(m_counts->live, selected == allView, locale.allNotes(), accent);
+    navItem(favoritesView)
+        ->setData(m_counts->favorites, selected == favoritesView, locale.favorites(), accent);
+    navItem(trashView)->setData(m_counts->trashed, selected == trashView, locale.trashBin(), accent);
     m_header->setText(locale.foldersHeader());
     m_addButton->setToolTipText(locale.newFolder());
 

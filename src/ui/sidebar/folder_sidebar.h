@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -83,6 +85,16 @@ private:
     QVBoxLayout *m_listLayout = nullptr;
     QHash<QString, FolderTile *> m_tiles;
     QStringList m_order;
+    // The note counts, kept while the store's membership revision stays.
+    struct Counts
+    {
+        quint64 revision = 0;
+        int live = 0;
+        int favorites = 0;
+        int trashed = 0;
+        QHash<QString, int> perFolder;
+    };
+    std::optional<Counts> m_counts;
     QPointer<QDialog> m_dialog;
 };
 

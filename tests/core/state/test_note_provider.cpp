@@ -259,6 +259,8 @@ private Q_SLOTS:
     // Views, search and sort
     void filteredNotes_data();
     void filteredNotes();
+    void editsKeepTheViewInStep_data();
+    void editsKeepTheViewInStep();
     void liveTrashAndFolderLists();
     void selectedNoteHidesLockedFolders();
 
@@ -648,6 +650,68 @@ void TestNoteProvider::filteredNotes()
     store.selectFolder(view);
     store.setSortOrder(order);
     store.setSearchQuery(search);
+    QCOMPARE(idsOf(store.filteredNotes()), expected);
+}
+
+void TestNoteProvider::editsKeepTheViewInStep_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<NoteSortOrder>("order");
+    QTest::addColumn<StoreAction>("edit");
+    QTest::addColumn<QStringList>("expected");
+
+    const auto ids = [](const char *text) { return QString::fromUtf8(text).split(u' ', Qt::SkipEmptyParts); };
+    const auto content = [](const char *id, const char *text) -> StoreAction {
+        return [id, text](NoteProvider &store) {
+            store.updateNoteContent(QString::fromUtf8(id), QString::fromUtf8(text));
+        };
+    };
+    const QString none;
+    using O = NoteSortOrder;
+
+    QTest::newRow("a content edit moves the note up to newest first")
+        << none << O::updatedAtDesc << content("n2", "rye") << ids("n3 n2 n1 n4 n8");
+    QTest::newRow("a content edit moves the note down to the end of oldest first")
+        << none << O::updatedAtAsc << content("n2", "rye") << ids("n3 n8 n4 n1 n2");
+    QTest::newRow("a title edit moves the note in title order")
+        << none << O::titleAsc << StoreAction([](NoteProvider &store) {
+               store.updateNoteTitle(QStringLiteral("n4"), QStringLiteral("Zz"));
+           })
+        << ids("n3 n2 n8 n1 n4");
+    QTest::newRow("manual order keeps an edited note in its place")
+        << none << O::manual << content("n1", "rye") << ids("n3 n2 n4 n1 n8");
+    QTest::newRow("two edits in turn each move their note")
+        << none << O::updatedAtDesc << StoreAction([content](NoteProvider &store) {
+               content("n8", "one")(store);
+               content("n4", "two")(store);
+           })
+        << ids("n3 n4 n8 n1 n2");
+    QTest::newRow("an edit that stops matching the search leaves the results")
+        << QStringLiteral("plan") << O::updatedAtDesc << content("n4", "red fruit") << ids("n1 n8");
+    QTest::newRow("an edit that starts matching the search joins the results")
+        << QStringLiteral("plan") << O::updatedAtDesc << content("n2", "plan the bake") << ids("n2 n1 n4 n8");
+    QTest::newRow("an edit in a locked folder stays hidden")
+        << none << O::updatedAtDesc << content("n5", "hidden") << ids("n3 n1 n4 n2 n8");
+}
+
+void TestNoteProvider::editsKeepTheViewInStep()
+{
+    QFETCH(QString, search);
+    QFETCH(NoteSortOrder, order);
+    QFETCH(StoreAction, edit);
+    QFETCH(QStringList, expected);
+
+    Harness h;
+    NoteProvider &store = *h.store;
+    store.setSortOrder(order);
+    store.setSearchQuery(search);
+    // Read the view first, so the edit meets one already made.
+    store.filteredNotes();
+    edit(store);
+    QCOMPARE(idsOf(store.filteredNotes()), expected);
+    // The same view made afresh.
+    store.setSortOrder(order == NoteSortOrder::manual ? NoteSortOrder::titleAsc : NoteSortOrder::manual);
+    store.setSortOrder(order);
     QCOMPARE(idsOf(store.filteredNotes()), expected);
 }
 
@@ -1407,10 +1471,11 @@ void TestNoteProvider::failedDigestChangesNothing()
     NoteProvider &store = *h.store;
     const QList<Folder> before = store.allFolders();
     passwordDigest::setCreationFailsForTesting(true);
-    const bool created = await(store.createFolder(QStringLiteral("Vault"), 0, QString(), true, QStringLiteral("x")));
+    const bool created =
+        await(store.createFolder(QStringLiteral("Vault"), 0, QString(), true, QStringLiteral("x")));
     const bool updated =
-        await(store.updateFolderDetails(QStringLiteral("fL"), QStringLiteral("Locked"), QStringLiteral("folder"),
-                                        0, true, QStringLiteral("new")));
+        await(store.updateFolderDetails(QStringLiteral("fL"), QStringLiteral("Locked"),
+                                        QStringLiteral("folder"), 0, true, QStringLiteral("new")));
     passwordDigest::setCreationFailsForTesting(false);
     QVERIFY(!created);
     QVERIFY(!updated);

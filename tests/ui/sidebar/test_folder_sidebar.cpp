@@ -109,6 +109,8 @@ class TestFolderSidebar : public QObject
 private Q_SLOTS:
     void showsEntriesFoldersAndCounts();
     void countsIncludeLockedFoldersAndTrashedFolders();
+    void countsFollowChangesAfterTyping_data();
+    void countsFollowChangesAfterTyping();
     void clickSelectsTheView_data();
     void clickSelectsTheView();
     void lockedFolderOpensOnlyThePasswordDialog_data();
@@ -169,6 +171,59 @@ void TestFolderSidebar::countsIncludeLockedFoldersAndTrashedFolders()
     QCOMPARE(f.sidebar->tiles().size(), 2);
     QCOMPARE(f.sidebar->navItem(trashView)->count(), 1);
     QCOMPARE(f.sidebar->navItem(allView)->count(), 2);
+}
+
+void TestFolderSidebar::countsFollowChangesAfterTyping_data()
+{
+    QTest::addColumn<int>("change"); // 0 favourite, 1 trash, 2 move to the first folder
+    QTest::addColumn<int>("all");
+    QTest::addColumn<int>("favorites");
+    QTest::addColumn<int>("trash");
+    QTest::addColumn<int>("firstFolder");
+    QTest::newRow("a note made favourite after typing counts at once") << 0 << 3 << 2 << 0 << 1;
+    QTest::newRow("a note trashed after typing leaves the counts") << 1 << 2 << 1 << 1 << 1;
+    QTest::newRow("a note moved after typing counts in its new folder") << 2 << 3 << 1 << 0 << 2;
+}
+
+void TestFolderSidebar::countsFollowChangesAfterTyping()
+{
+    QFETCH(int, change);
+    QFETCH(int, all);
+    QFETCH(int, favorites);
+    QFETCH(int, trash);
+    QFETCH(int, firstFolder);
+    SidebarFixture f;
+    QVERIFY(f.ready());
+    NoteProvider &store = f.notes();
+    // A note outside the first folder that is not a favourite.
+    std::optional<Note> target;
+    for (const Note &note : store.allNotes()) {
+        if (note.folderId() != f.folder(0).id() && !note.isFavorite())
+            target = note;
+    }
+    QVERIFY(target);
+
+    store.updateNoteContent(target->id(), QStringLiteral("typed"));
+    store.updateNoteTitle(target->id(), QStringLiteral("Typed"));
+    QCOMPARE(f.sidebar->navItem(allView)->count(), 3);
+    QCOMPARE(f.sidebar->navItem(favoritesView)->count(), 1);
+    QCOMPARE(f.tile(0)->noteCount(), 1);
+
+    switch (change) {
+    case 0:
+        test::await(store.toggleNoteFavorite(target->id()));
+        break;
+    case 1:
+        test::await(store.softDeleteNote(target->id()));
+        break;
+    default:
+        test::await(store.updateNoteFolder(target->id(), f.folder(0).id()));
+        break;
+    }
+    QCOMPARE(f.sidebar->navItem(allView)->count(), all);
+    QCOMPARE(f.sidebar->navItem(favoritesView)->count(), favorites);
+    QCOMPARE(f.sidebar->navItem(trashView)->count(), trash);
+    QCOMPARE(f.tile(0)->noteCount(), firstFolder);
 }
 
 void TestFolderSidebar::clickSelectsTheView_data()
