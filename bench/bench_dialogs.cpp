@@ -65,14 +65,9 @@ double typeAndWaitForPaint(QLineEdit *field, PaintCounter &counter, int key, con
 
 void runDialogs(qb::bench::BenchContext &context)
 {
-    const QString root = QDir(context.workDir()).filePath(QStringLiteral("dialogs_palette"));
-    const QString dataDir = root + QStringLiteral("/exe/data");
-    QDir().mkpath(root + QStringLiteral("/appdata"));
-    QDir().mkpath(dataDir);
-    const QString generated = qb::bench::writeDocumentFile(root, noteCount);
-    const QString dataFile = dataDir + QStringLiteral("/quillbay_data.json");
-    QFile::remove(dataFile);
-    if (generated.isEmpty() || !QFile::copy(generated, dataFile)) {
+    const QString root =
+        qb::bench::prepareDataRoot(context.workDir(), QStringLiteral("dialogs_palette"), noteCount);
+    if (root.isEmpty()) {
         std::fprintf(stderr, "dialogs: could not write the data file\n");
         return;
     }

@@ -1,10 +1,19 @@
 #include "bench_harness.h"
 
+#include "document_generator.h"
+
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -101,6 +110,75 @@ double medianMs(int repeats, const std::function<void()> &fn)
     std::sort(times.begin(), times.end());
     const std::size_t mid = times.size() / 2;
     return times.size() % 2 ? times[mid] : (times[mid - 1] + times[mid]) / 2;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+qint64 steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+FirstPaintProbe::FirstPaintProbe(QObject *target, qint64 startNs, std::function<bool()> reached)
+    : m_startNs(startNs), m_reached(std::move(reached))
+{
+    target->installEventFilter(this);
+}
+
+bool FirstPaintProbe::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && !m_seen && m_reached()) {
+        m_seen = true;
+        // Report once the paint (and its flush to the window) has completed.
+        QTimer::singleShot(0, this, [this] {
+            std::printf("first_frame_ms %.3f\n", double(steadyNowNs() - m_startNs) / 1e6);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+double measureFirstFrameMs(const char *flag, const QStringList &arguments, int timeoutMs)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    const QStringList args =
+        QStringList{QString::fromLatin1(flag)} + arguments + QStringList{QString::number(steadyNowNs())};
+    child.start(QCoreApplication::applicationFilePath(), args);
+    if (!child.waitForFinished(timeoutMs))
+        return -1;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("first_frame_ms "))
+            return line.mid(15).toDouble();
+    }
+    return -1;
+}
+
+QString prepareDataRoot(const QString &workDir, const QString &name, int noteCount)
+{
+    const QString root = QDir(workDir).filePath(name);
+    const QString dataDir = root + QStringLiteral("/exe/data");
+    QDir().mkpath(root + QStringLiteral("/appdata"));
+    QDir().mkpath(dataDir);
+    const QString generated = writeDocumentFile(root, noteCount);
+    const QString dataFile = dataDir + QStringLiteral("/quillbay_data.json");
+    QFile::remove(dataFile);
+    if (generated.isEmpty() || !QFile::copy(generated, dataFile))
+        return {};
+    return root;
 }
 
 } // namespace qb::bench

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace qb::bench {
 
@@ -40,5 +43,37 @@ int runAll(int argc, char *argv[]);
 
 // Median wall time in milliseconds of `repeats` runs of fn.
 double medianMs(int repeats, const std::function<void()> &fn);
+
+// Median of values; -1 when there are none.
+double median(std::vector<double> values);
+
+// Nanoseconds on the steady clock, comparable between processes on one machine.
+qint64 steadyNowNs();
+
+// Prints "first_frame_ms <ms since startNs>" once target has been painted with reached() true,
+// then leaves the event loop. Installed in a child started by measureFirstFrameMs.
+class FirstPaintProbe : public QObject
+{
+public:
+    FirstPaintProbe(
+        QObject *target, qint64 startNs, std::function<bool()> reached = [] { return true; });
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    qint64 m_startNs;
+    std::function<bool()> m_reached;
+    bool m_seen = false;
+};
+
+// Starts this executable offscreen in the mode of flag with arguments and the current
+// steadyNowNs() appended; returns the child's first_frame_ms, or -1 when it gave none
+// within timeoutMs.
+double measureFirstFrameMs(const char *flag, const QStringList &arguments, int timeoutMs);
+
+// A portable working directory workDir/name holding a generated collection of noteCount
+// notes as its data file; empty when it could not be written.
+QString prepareDataRoot(const QString &workDir, const QString &name, int noteCount);
 
 } // namespace qb::bench

@@ -48,22 +48,12 @@ constexpr int startupRuns = 5;
 const char *const listedFlag = "--notelist-first-cards";
 const char *const bareFlag = "--notelist-bare-frame";
 const char *const writeFlag = "--notelist-write-collection";
+const int childTimeoutMs = 120000;
 
-qint64 steadyNowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const std::size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
+using qb::bench::FirstPaintProbe;
+using qb::bench::measureFirstFrameMs;
+using qb::bench::median;
+using qb::bench::steadyNowNs;
 
 // Counts the paints of a widget.
 class PaintCounter : public QObject
@@ -109,8 +99,7 @@ struct Stores
     explicit Stores(const QString &root)
         : context({root + QStringLiteral("/appdata"), root + QStringLiteral("/exe")}, launcher, dialogs),
           stores(context)
-    {
-    }
+    {}
     bool load()
     {
         QElapsedTimer guard;
@@ -213,7 +202,8 @@ void runListFigures(qb::bench::BenchContext &context)
     // For reading the edit figure: the store's own view of the 10,000 notes, which every
     // notification asks for once.
     qsizetype listed = 0;
-    context.report("list_store_view_10k_ms", qb::bench::medianMs(edits, [&] { listed += notes.filteredNotes().size(); }));
+    context.report("list_store_view_10k_ms",
+                   qb::bench::medianMs(edits, [&] { listed += notes.filteredNotes().size(); }));
     if (listed == 0)
         std::fprintf(stderr, "notelist: the view listed nothing\n");
 
@@ -234,37 +224,6 @@ void runListFigures(qb::bench::BenchContext &context)
     while (!flushed.isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
-
-// Prints the milliseconds since startNs once widget has been painted with reached() true,
-// then leaves the event loop.
-class FirstPaintProbe : public QObject
-{
-public:
-    FirstPaintProbe(QWidget *widget, qint64 startNs, std::function<bool()> reached)
-        : m_startNs(startNs), m_reached(std::move(reached))
-    {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !m_seen && m_reached()) {
-            m_seen = true;
-            QTimer::singleShot(0, this, [this] {
-                std::printf("first_frame_ms %.3f\n", double(steadyNowNs() - m_startNs) / 1e6);
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    qint64 m_startNs;
-    std::function<bool()> m_reached;
-    bool m_seen = false;
-};
 
 int firstCards(int argc, char *argv[])
 {
@@ -320,24 +279,6 @@ const qb::bench::BenchCommand listedCommand(listedFlag, &firstCards);
 const qb::bench::BenchCommand bareCommand(bareFlag, &bareFrame);
 const qb::bench::BenchCommand writeCommand(writeFlag, &writeCollection);
 
-double measureChild(const char *flag, const QStringList &arguments)
-{
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    const QStringList args =
-        QStringList{QString::fromLatin1(flag)} + arguments + QStringList{QString::number(steadyNowNs())};
-    child.start(QCoreApplication::applicationFilePath(), args);
-    if (!child.waitForFinished(120000))
-        return -1;
-    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("first_frame_ms "))
-            return line.mid(15).toDouble();
-    }
-    return -1;
-}
-
 void runStartup(qb::bench::BenchContext &context)
 {
     const QString root = prepareRoot(context.workDir(), QStringLiteral("notelist_startup"));
@@ -350,8 +291,8 @@ void runStartup(qb::bench::BenchContext &context)
     std::vector<double> bare;
     std::vector<double> parse;
     for (int i = 0; i < startupRuns; ++i) {
-        const double a = measureChild(listedFlag, {root});
-        const double b = measureChild(bareFlag, {});
+        const double a = measureFirstFrameMs(listedFlag, {root}, childTimeoutMs);
+        const double b = measureFirstFrameMs(bareFlag, {}, childTimeoutMs);
         if (a < 0 || b < 0) {
             std::fprintf(stderr, "notelist: a child did not report its first cards\n");
             return;

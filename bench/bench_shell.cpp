@@ -34,43 +34,11 @@ constexpr int runsPerMode = 5;
 const char *const appFlag = "--first-frame-app";
 const char *const bareFlag = "--first-frame-bare";
 const char *const bareTextFlag = "--first-frame-bare-text";
+const int childTimeoutMs = 60000;
 
-qint64 steadyNowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// Prints the milliseconds since startNs once window has been painted for the first time,
-// then leaves the event loop.
-class FirstPaintProbe : public QObject
-{
-public:
-    FirstPaintProbe(QWidget *window, qint64 startNs) : m_startNs(startNs)
-    {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !m_seen) {
-            m_seen = true;
-            // Report once the paint (and its flush to the window) has completed.
-            QTimer::singleShot(0, this, [this] {
-                std::printf("first_frame_ms %.3f\n", double(steadyNowNs() - m_startNs) / 1e6);
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    qint64 m_startNs;
-    bool m_seen = false;
-};
+using qb::bench::FirstPaintProbe;
+using qb::bench::measureFirstFrameMs;
+using qb::bench::median;
 
 int firstFrameApp(int argc, char *argv[])
 {
@@ -117,43 +85,11 @@ const qb::bench::BenchCommand appCommand(appFlag, &firstFrameApp);
 const qb::bench::BenchCommand bareCommand(bareFlag, &firstFrameBare);
 const qb::bench::BenchCommand bareTextCommand(bareTextFlag, &firstFrameBareText);
 
-// Milliseconds from starting a child in the given mode to its first frame; negative on failure.
-double measureChild(const char *flag, const QStringList &arguments)
-{
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    const QStringList args =
-        QStringList{QString::fromLatin1(flag)} + arguments + QStringList{QString::number(steadyNowNs())};
-    child.start(QCoreApplication::applicationFilePath(), args);
-    if (!child.waitForFinished(60000))
-        return -1;
-    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("first_frame_ms "))
-            return line.mid(15).toDouble();
-    }
-    return -1;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
 void runShell(qb::bench::BenchContext &context)
 {
-    const QString root = QDir(context.workDir()).filePath(QStringLiteral("shell_first_frame"));
-    const QString dataDir = root + QStringLiteral("/exe/data");
-    QDir().mkpath(root + QStringLiteral("/appdata"));
-    QDir().mkpath(dataDir);
-    const QString generated = qb::bench::writeDocumentFile(root, noteCount);
-    const QString dataFile = dataDir + QStringLiteral("/quillbay_data.json");
-    QFile::remove(dataFile);
-    if (generated.isEmpty() || !QFile::copy(generated, dataFile)) {
+    const QString root =
+        qb::bench::prepareDataRoot(context.workDir(), QStringLiteral("shell_first_frame"), noteCount);
+    if (root.isEmpty()) {
         std::fprintf(stderr, "shell: could not write the data file\n");
         return;
     }
@@ -170,10 +106,10 @@ void runShell(qb::bench::BenchContext &context)
     std::vector<double> bareText;
     // Interleaved, so both modes see the same machine load.
     for (int i = 0; i < runsPerMode; ++i) {
-        const double a = measureChild(appFlag, {root});
-        const double b = measureChild(bareFlag, {});
-        const double t = measureChild(bareTextFlag, {});
-        const double e = measureChild(appFlag, {emptyRoot});
+        const double a = measureFirstFrameMs(appFlag, {root}, childTimeoutMs);
+        const double b = measureFirstFrameMs(bareFlag, {}, childTimeoutMs);
+        const double t = measureFirstFrameMs(bareTextFlag, {}, childTimeoutMs);
+        const double e = measureFirstFrameMs(appFlag, {emptyRoot}, childTimeoutMs);
         if (a < 0 || b < 0 || t < 0 || e < 0) {
             std::fprintf(stderr, "shell: a child did not report its first frame\n");
             return;

@@ -1,6 +1,7 @@
 #include "ui/dialogs/folder_edit_dialog.h"
 
 #include "core/model/folder.h"
+#include "ui/dialogs/dialog_colors.h"
 #include "core/state/locale_provider.h"
 #include "ui/theme/icons.h"
 
@@ -38,30 +39,47 @@ const QStringList colorNames{
     QStringLiteral("pink"),   QStringLiteral("slate grey"),
 };
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
+using dialog_colors::withAlpha;
 
-// A square button showing one folder icon; the selected one is tinted in the colour.
-class IconChoiceButton : public QAbstractButton
+// A checkable choice reached by Tab and clicked with a pointing hand.
+class ChoiceButton : public QAbstractButton
 {
 public:
-    IconChoiceButton(const QString &iconName, QWidget *parent) : QAbstractButton(parent), m_iconName(iconName)
+    explicit ChoiceButton(QWidget *parent) : QAbstractButton(parent)
     {
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
-        setFixedSize(iconButtonSize, iconButtonSize);
-        setAccessibleName(QStringLiteral("Icon: %1").arg(iconName));
     }
+};
 
-    void setLook(const QColor &selectedColor, bool dark)
+// A choice drawn in the selected folder colour over the light or dark surface.
+class TintedChoiceButton : public ChoiceButton
+{
+public:
+    using ChoiceButton::ChoiceButton;
+
+    void setLook(const QColor &color, bool dark)
     {
-        m_color = selectedColor;
+        m_color = color;
         m_dark = dark;
         update();
+    }
+
+protected:
+    QColor m_color;
+    bool m_dark = true;
+};
+
+// A square button showing one folder icon; the selected one is tinted in the colour.
+class IconChoiceButton : public TintedChoiceButton
+{
+public:
+    IconChoiceButton(const QString &iconName, QWidget *parent)
+        : TintedChoiceButton(parent), m_iconName(iconName)
+    {
+        setFixedSize(iconButtonSize, iconButtonSize);
+        setAccessibleName(QStringLiteral("Icon: %1").arg(iconName));
     }
 
 protected:
@@ -91,20 +109,15 @@ protected:
 
 private:
     QString m_iconName;
-    QColor m_color;
-    bool m_dark = true;
 };
 
 // A filled colour circle; the selected one has a white ring, a glow and a check mark.
-class ColorChoiceButton : public QAbstractButton
+class ColorChoiceButton : public ChoiceButton
 {
 public:
     ColorChoiceButton(quint32 color, const QString &name, QWidget *parent)
-        : QAbstractButton(parent), m_color(QColor::fromRgba(color))
+        : ChoiceButton(parent), m_color(QColor::fromRgba(color))
     {
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
         setFixedSize(colorCircle + 2 * colorMargin, colorCircle + 2 * colorMargin);
         setAccessibleName(QStringLiteral("Colour: %1").arg(name));
     }
@@ -154,23 +167,10 @@ private:
 };
 
 // An on/off switch: a rounded track in the colour when on, a white knob.
-class ToggleSwitch : public QAbstractButton
+class ToggleSwitch : public TintedChoiceButton
 {
 public:
-    explicit ToggleSwitch(QWidget *parent) : QAbstractButton(parent)
-    {
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setFixedSize(38, 22);
-    }
-
-    void setOnColor(const QColor &color, bool dark)
-    {
-        m_onColor = color;
-        m_dark = dark;
-        update();
-    }
+    explicit ToggleSwitch(QWidget *parent) : TintedChoiceButton(parent) { setFixedSize(38, 22); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -178,8 +178,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
-        painter.setPen(hasFocus() ? QPen(m_onColor.lighter(140), 1) : Qt::NoPen);
-        painter.setBrush(isChecked() ? m_onColor : QColor::fromRgba(m_dark ? 0xFF3A3D48 : 0xFFD1D5DB));
+        painter.setPen(hasFocus() ? QPen(m_color.lighter(140), 1) : Qt::NoPen);
+        painter.setBrush(isChecked() ? m_color : QColor::fromRgba(m_dark ? 0xFF3A3D48 : 0xFFD1D5DB));
         painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
         const qreal knob = track.height() - 4;
         const qreal x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
@@ -187,10 +187,6 @@ protected:
         painter.setBrush(Qt::white);
         painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
     }
-
-private:
-    QColor m_onColor;
-    bool m_dark = true;
 };
 
 QLabel *caption(const QString &text, QWidget *parent)
@@ -423,7 +419,7 @@ void FolderEditDialog::restyle(const ThemeData &theme)
     m_protectionSwitch->setAccessibleName(m_locale.passwordProtectionLabel());
     setTextColor(m_protectionLabel, m_isProtected ? selected : grey);
     setTextColor(m_protectionIcon, m_isProtected ? selected : grey);
-    static_cast<ToggleSwitch *>(m_protectionSwitch)->setOnColor(selected, theme.dark);
+    static_cast<ToggleSwitch *>(m_protectionSwitch)->setLook(selected, theme.dark);
     m_privacyNote->setText(
         m_locale.choose(QStringLiteral("Hides the notes in QuillBay; the data file is not encrypted."),
                         QStringLiteral("QuillBay 内で非表示にします。データファイルは暗号化されません。")));

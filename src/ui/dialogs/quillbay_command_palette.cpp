@@ -1,4 +1,5 @@
 #include "ui/dialogs/quillbay_command_palette.h"
+#include "ui/dialogs/dialog_colors.h"
 
 #include "core/state/locale_provider.h"
 #include "core/state/note_provider.h"
@@ -31,18 +32,8 @@ constexpr QRgb headingGrey = 0xFF9CA3AF;
 constexpr int rowGap = 6;
 constexpr int previewSourceLimit = 400; // characters of content looked at for the preview
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
-QColor mix(const QColor &from, const QColor &to, qreal amount)
-{
-    const auto channel = [amount](float a, float b) { return a + (b - a) * float(amount); };
-    return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
-                            channel(from.blueF(), to.blueF()), channel(from.alphaF(), to.alphaF()));
-}
+using dialog_colors::mix;
+using dialog_colors::withAlpha;
 
 QColor panelBackground(bool dark)
 {

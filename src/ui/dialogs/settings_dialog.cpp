@@ -1,4 +1,5 @@
 #include "ui/dialogs/settings_dialog.h"
+#include "ui/dialogs/dialog_colors.h"
 
 #include "core/state/collection_transfer.h"
 #include "core/state/locale_provider.h"
@@ -40,18 +41,8 @@ namespace {
 constexpr QRgb grey = 0xFF9CA3AF;
 constexpr int tileAnimationMs = 150;
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
-QColor mix(const QColor &from, const QColor &to, qreal amount)
-{
-    const auto channel = [amount](float a, float b) { return a + (b - a) * float(amount); };
-    return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
-                            channel(from.blueF(), to.blueF()), channel(from.alphaF(), to.alphaF()));
-}
+using dialog_colors::mix;
+using dialog_colors::withAlpha;
 
 ThemeData currentTheme(const ThemeProvider &theme)
 {
@@ -409,6 +400,46 @@ QWidget *divider(QWidget *parent)
     return line;
 }
 
+// The column every tab page lays its sections out in.
+QVBoxLayout *tabColumn(QWidget *page)
+{
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(20, 18, 20, 18);
+    column->setSpacing(10);
+    return column;
+}
+
+QLabel *addHeading(QVBoxLayout *column, QWidget *page)
+{
+    auto *heading = sectionHeading(page);
+    column->addWidget(heading);
+    return heading;
+}
+
+void addSectionBreak(QVBoxLayout *column, QWidget *page)
+{
+    column->addSpacing(6);
+    column->addWidget(divider(page));
+    column->addSpacing(6);
+}
+
+OptionTile *namedTile(ThemeProvider &theme, const QString &glyph, bool glyphIsText, bool withCheck,
+                      const QString &name, QWidget *page)
+{
+    auto *tile = new OptionTile(theme, glyph, glyphIsText, withCheck, page);
+    tile->setObjectName(name);
+    return tile;
+}
+
+QHBoxLayout *tileRow(OptionTile *first, OptionTile *second)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    row->addWidget(first);
+    row->addWidget(second);
+    return row;
+}
+
 } // namespace
 
 SettingsDialog::SettingsDialog(AppStores &stores, MessageBar *messages, QWidget *window)
@@ -529,26 +560,20 @@ QWidget *SettingsDialog::_buildAppearanceTab()
     SettingsProvider &settings = m_stores.settings();
     LocaleProvider &locale = m_stores.locale();
     auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(20, 18, 20, 18);
-    column->setSpacing(10);
-    auto *styleHeading = sectionHeading(page);
-    column->addWidget(styleHeading);
-    auto *detailed = new OptionTile(theme, QStringLiteral("view_agenda_outlined"), false, true, page);
-    detailed->setObjectName(QStringLiteral("tileCardDetailed"));
-    auto *compact = new OptionTile(theme, QStringLiteral("view_headline_rounded"), false, true, page);
-    compact->setObjectName(QStringLiteral("tileCardCompact"));
+    auto *column = tabColumn(page);
+    auto *styleHeading = addHeading(column, page);
+    auto *detailed = namedTile(theme, QStringLiteral("view_agenda_outlined"), false, true,
+                               QStringLiteral("tileCardDetailed"), page);
+    auto *compact = namedTile(theme, QStringLiteral("view_headline_rounded"), false, true,
+                              QStringLiteral("tileCardCompact"), page);
     column->addWidget(detailed);
     column->addWidget(compact);
-    column->addSpacing(6);
-    column->addWidget(divider(page));
-    column->addSpacing(6);
-    auto *viewHeading = sectionHeading(page);
-    column->addWidget(viewHeading);
-    auto *edit = new OptionTile(theme, QStringLiteral("edit_note_rounded"), false, true, page);
-    edit->setObjectName(QStringLiteral("tileViewEdit"));
-    auto *preview = new OptionTile(theme, QStringLiteral("visibility_outlined"), false, true, page);
-    preview->setObjectName(QStringLiteral("tileViewPreview"));
+    addSectionBreak(column, page);
+    auto *viewHeading = addHeading(column, page);
+    auto *edit = namedTile(theme, QStringLiteral("edit_note_rounded"), false, true,
+                           QStringLiteral("tileViewEdit"), page);
+    auto *preview = namedTile(theme, QStringLiteral("visibility_outlined"), false, true,
+                              QStringLiteral("tileViewPreview"), page);
     column->addWidget(edit);
     column->addWidget(preview);
     column->addStretch(1);
@@ -582,25 +607,15 @@ QWidget *SettingsDialog::_buildThemeTab()
     ThemeProvider &theme = m_stores.theme();
     LocaleProvider &locale = m_stores.locale();
     auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(20, 18, 20, 18);
-    column->setSpacing(10);
-    auto *modeHeading = sectionHeading(page);
-    column->addWidget(modeHeading);
-    auto *modes = new QHBoxLayout;
-    modes->setSpacing(10);
-    auto *dark = new OptionTile(theme, QStringLiteral("dark_mode_rounded"), false, false, page);
-    dark->setObjectName(QStringLiteral("tileThemeDark"));
-    auto *light = new OptionTile(theme, QStringLiteral("light_mode_rounded"), false, false, page);
-    light->setObjectName(QStringLiteral("tileThemeLight"));
-    modes->addWidget(dark);
-    modes->addWidget(light);
-    column->addLayout(modes);
-    column->addSpacing(6);
-    column->addWidget(divider(page));
-    column->addSpacing(6);
-    auto *accentHeading = sectionHeading(page);
-    column->addWidget(accentHeading);
+    auto *column = tabColumn(page);
+    auto *modeHeading = addHeading(column, page);
+    auto *dark = namedTile(theme, QStringLiteral("dark_mode_rounded"), false, false,
+                           QStringLiteral("tileThemeDark"), page);
+    auto *light = namedTile(theme, QStringLiteral("light_mode_rounded"), false, false,
+                            QStringLiteral("tileThemeLight"), page);
+    column->addLayout(tileRow(dark, light));
+    addSectionBreak(column, page);
+    auto *accentHeading = addHeading(column, page);
     auto *chips = new QWidget(page);
     auto *flow = new FlowLayout(10, chips);
     QList<AccentChip *> chipList;
@@ -641,22 +656,15 @@ QWidget *SettingsDialog::_buildLanguageTab()
     ThemeProvider &theme = m_stores.theme();
     LocaleProvider &locale = m_stores.locale();
     auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(20, 18, 20, 18);
-    column->setSpacing(10);
-    auto *heading = sectionHeading(page);
-    column->addWidget(heading);
-    auto *tiles = new QHBoxLayout;
-    tiles->setSpacing(10);
-    auto *english = new OptionTile(theme, QStringLiteral("🇺🇸"), true, false, page);
-    english->setObjectName(QStringLiteral("tileLanguageEnglish"));
+    auto *column = tabColumn(page);
+    auto *heading = addHeading(column, page);
+    auto *english =
+        namedTile(theme, QStringLiteral("🇺🇸"), true, false, QStringLiteral("tileLanguageEnglish"), page);
     english->setTexts(QStringLiteral("English"), QString());
-    auto *japanese = new OptionTile(theme, QStringLiteral("🇯🇵"), true, false, page);
-    japanese->setObjectName(QStringLiteral("tileLanguageJapanese"));
+    auto *japanese =
+        namedTile(theme, QStringLiteral("🇯🇵"), true, false, QStringLiteral("tileLanguageJapanese"), page);
     japanese->setTexts(QStringLiteral("日本語"), QString());
-    tiles->addWidget(english);
-    tiles->addWidget(japanese);
-    column->addLayout(tiles);
+    column->addLayout(tileRow(english, japanese));
     column->addStretch(1);
     connect(english, &QAbstractButton::clicked, &locale, [&locale] { locale.setLanguage(AppLanguage::en); });
     connect(japanese, &QAbstractButton::clicked, &locale, [&locale] { locale.setLanguage(AppLanguage::ja); });
@@ -674,15 +682,12 @@ QWidget *SettingsDialog::_buildDataTab()
     LocaleProvider &locale = m_stores.locale();
     SettingsProvider &settings = m_stores.settings();
     auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(20, 18, 20, 18);
-    column->setSpacing(10);
-    auto *storageHeading = sectionHeading(page);
-    column->addWidget(storageHeading);
-    auto *portable = new OptionTile(theme, QStringLiteral("usb_rounded"), false, true, page);
-    portable->setObjectName(QStringLiteral("tileStoragePortable"));
-    auto *appData = new OptionTile(theme, QStringLiteral("folder_special_rounded"), false, true, page);
-    appData->setObjectName(QStringLiteral("tileStorageAppData"));
+    auto *column = tabColumn(page);
+    auto *storageHeading = addHeading(column, page);
+    auto *portable = namedTile(theme, QStringLiteral("usb_rounded"), false, true,
+                               QStringLiteral("tileStoragePortable"), page);
+    auto *appData = namedTile(theme, QStringLiteral("folder_special_rounded"), false, true,
+                              QStringLiteral("tileStorageAppData"), page);
     column->addWidget(portable);
     column->addWidget(appData);
 
@@ -718,11 +723,8 @@ QWidget *SettingsDialog::_buildDataTab()
     boxColumn->addWidget(path);
     column->addWidget(box);
 
-    column->addSpacing(6);
-    column->addWidget(divider(page));
-    column->addSpacing(6);
-    auto *dataHeading = sectionHeading(page);
-    column->addWidget(dataHeading);
+    addSectionBreak(column, page);
+    auto *dataHeading = addHeading(column, page);
     auto *description = new QLabel(page);
     description->setObjectName(QStringLiteral("settingsDataDescription"));
     description->setWordWrap(true);
@@ -850,16 +852,15 @@ void SettingsDialog::_requestStorageMode(StorageMode mode)
                 return;
             LocaleProvider &locale = m_stores.locale();
             // The outcome is reported even when the dialog has been closed meanwhile.
-            settings.setStorageMode(mode).then(
-                &settings, [messages = m_messages, &locale](bool switched) {
-                    if (!messages)
-                        return;
-                    messages->showMessage(
-                        switched ? locale.choose(QStringLiteral("Storage mode updated & data migrated!"),
-                                                 QStringLiteral("保存先モードを変更しデータを移動しました！"))
-                                 : locale.choose(QStringLiteral("Failed to switch storage location"),
-                                                 QStringLiteral("保存場所の変更に失敗しました")));
-                });
+            settings.setStorageMode(mode).then(&settings, [messages = m_messages, &locale](bool switched) {
+                if (!messages)
+                    return;
+                messages->showMessage(
+                    switched ? locale.choose(QStringLiteral("Storage mode updated & data migrated!"),
+                                             QStringLiteral("保存先モードを変更しデータを移動しました！"))
+                             : locale.choose(QStringLiteral("Failed to switch storage location"),
+                                             QStringLiteral("保存場所の変更に失敗しました")));
+            });
         });
 }
 
