@@ -56,6 +56,10 @@ Shown answerNextDialog(const QString &path, const std::function<void()> &open)
             dialog->reject();
             return;
         }
+        // A folder answer also becomes the current folder, so the choice does not depend on
+        // how far the dialog's file model has filled in the background.
+        if (QFileInfo(path).isDir())
+            dialog->setDirectory(path);
         dialog->selectFile(path);
         answeredDialog = dialog;
         // QFileDialog::accept checks the choice and may ask a question of its own; from the
