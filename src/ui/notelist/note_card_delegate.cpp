@@ -81,7 +81,8 @@ QFont fontFrom(const ThemeData &theme, int pixelSize, QFont::Weight weight)
     return style.font();
 }
 
-struct ButtonSpec
+// The fixed look of one card button: what it does, its glyph and its tooltips.
+struct CardButtonKind
 {
     CardAction action;
     const char *glyph;
@@ -172,8 +173,8 @@ int NoteCardDelegate::cardHeight() const
 {
     if (m_compact)
         return compactPadY + titleRowHeight + compactPadY;
-    return detailedPadTop + titleRowHeight + snippetGap + 2 * snippetLineHeight + bottomRowGap + bottomRowHeight() +
-           detailedPadBottom;
+    return detailedPadTop + titleRowHeight + snippetGap + 2 * snippetLineHeight + bottomRowGap +
+           bottomRowHeight() + detailedPadBottom;
 }
 
 QString NoteCardDelegate::snippetFor(const Note &note) const
@@ -215,11 +216,12 @@ CardLayout NoteCardDelegate::layoutCard(const QRect &itemRect, const Note &note,
     layout.title = QRect(titleLeft, content.top(), std::max(0, layout.date.left() - dateGap - titleLeft),
                          titleRowHeight);
 
-    static const ButtonSpec trashButtons[] = {
+    static const CardButtonKind trashButtons[] = {
         {CardAction::restore, "restore_rounded", "Restore", "Restore Note (元に戻す)"},
-        {CardAction::deleteForever, "delete_forever_rounded", "Delete Permanently", "Delete Permanently (完全に削除)"},
+        {CardAction::deleteForever, "delete_forever_rounded", "Delete Permanently",
+         "Delete Permanently (完全に削除)"},
     };
-    static const ButtonSpec liveButtons[] = {
+    static const CardButtonKind liveButtons[] = {
         {CardAction::duplicate, "content_copy_rounded", "Duplicate", "Duplicate Note (複製)"},
         {CardAction::favorite, "star_outline_rounded", "Favorite", "Favorite"},
         {CardAction::pin, "push_pin_outlined", "Pin", "Pin to top"},
@@ -229,34 +231,34 @@ CardLayout NoteCardDelegate::layoutCard(const QRect &itemRect, const Note &note,
         m_compact ? (hovered || selected) : (trashView || hovered || selected || note.isFavorite());
     const int iconSize = m_compact ? compactIconSize : detailedIconSize;
     const int buttonSize = iconSize + 2 * buttonPadding;
-    const auto specs = trashView ? QList<ButtonSpec>(std::begin(trashButtons), std::end(trashButtons))
-                                 : QList<ButtonSpec>(std::begin(liveButtons), std::end(liveButtons));
+    const auto buttons = trashView ? QList<CardButtonKind>(std::begin(trashButtons), std::end(trashButtons))
+                                   : QList<CardButtonKind>(std::begin(liveButtons), std::end(liveButtons));
 
     int rowTop = 0;
     int buttonsLeft = content.right() + 1;
     if (m_compact) {
         rowTop = layout.card.top() + (layout.card.height() - buttonSize) / 2;
         if (showButtons) {
-            const int width = int(specs.size()) * buttonSize + 2 * stripPadding;
+            const int width = int(buttons.size()) * buttonSize + 2 * stripPadding;
             layout.strip = QRect(layout.card.right() - 4 - width + 1, rowTop - stripPadding, width,
                                  buttonSize + 2 * stripPadding);
             buttonsLeft = layout.strip.left() + stripPadding;
         }
     } else {
-        layout.snippet = QRect(content.left(), content.bottom() + 1 + snippetGap, content.width(),
-                               2 * snippetLineHeight);
+        layout.snippet =
+            QRect(content.left(), content.bottom() + 1 + snippetGap, content.width(), 2 * snippetLineHeight);
         rowTop = layout.snippet.bottom() + 1 + bottomRowGap;
-        buttonsLeft = content.right() + 1 - int(specs.size()) * buttonSize;
+        buttonsLeft = content.right() + 1 - int(buttons.size()) * buttonSize;
     }
     if (showButtons) {
         int x = buttonsLeft;
-        for (const ButtonSpec &spec : specs) {
+        for (const CardButtonKind &kind : buttons) {
             CardButton button;
-            button.action = spec.action;
+            button.action = kind.action;
             button.rect = QRect(x, rowTop, buttonSize, buttonSize);
-            button.glyph = QString::fromLatin1(spec.glyph);
-            button.toolTip = QString::fromUtf8(m_compact ? spec.compactTip : spec.detailedTip);
-            switch (spec.action) {
+            button.glyph = QString::fromLatin1(kind.glyph);
+            button.toolTip = QString::fromUtf8(m_compact ? kind.compactTip : kind.detailedTip);
+            switch (kind.action) {
             case CardAction::restore:
                 button.color = rgba(0xFF10B981);
                 break;
@@ -291,8 +293,9 @@ CardLayout NoteCardDelegate::layoutCard(const QRect &itemRect, const Note &note,
         const int limit = showButtons ? buttonsLeft - tagGap : content.right() + 1;
         const int tagTop = rowTop + (buttonSize - tagHeight) / 2;
         for (const QString &tag : note.tags().mid(0, maxTags)) {
-            const int width = std::min(
-                tagMaxWidth, int(std::ceil(metrics.horizontalAdvance(QLatin1Char('#') + tag))) + 1 + 2 * tagPadX);
+            const int width =
+                std::min(tagMaxWidth,
+                         int(std::ceil(metrics.horizontalAdvance(QLatin1Char('#') + tag))) + 1 + 2 * tagPadX);
             if (x + width > limit)
                 break;
             layout.tags.append({QRect(x, tagTop, width, tagHeight), tag});
@@ -342,7 +345,8 @@ QSize NoteCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
     return {option.rect.width(), cardHeight() + (m_compact ? compactGap : detailedGap)};
 }
 
-void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const
 {
     const auto *model = qobject_cast<const NoteListModel *>(index.model());
     if (!model)
@@ -386,12 +390,14 @@ void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     if (option.state.testFlag(QStyle::State_HasFocus)) {
         // Keyboard focus: a ring just inside the card, visible on every background.
         QPainterPath ring;
-        ring.addRoundedRect(QRectF(layout.card).adjusted(2.5, 2.5, -2.5, -2.5), cardRadius - 2, cardRadius - 2);
+        ring.addRoundedRect(QRectF(layout.card).adjusted(2.5, 2.5, -2.5, -2.5), cardRadius - 2,
+                            cardRadius - 2);
         painter->setPen(QPen(withAlpha(m_theme.primary, 0.6), 1, Qt::DotLine));
         painter->drawPath(ring);
     }
     if (!layout.handle.isEmpty())
-        icons::paint(*painter, layout.handle, u"drag_indicator_rounded", rgba(dark ? 0xFF8E96A4 : 0xFF5A6270), 16);
+        icons::paint(*painter, layout.handle, u"drag_indicator_rounded", rgba(dark ? 0xFF8E96A4 : 0xFF5A6270),
+                     16);
     if (!layout.pin.isEmpty())
         icons::paint(*painter, layout.pin, u"push_pin_rounded", m_theme.primary, pinSize);
 
@@ -407,8 +413,8 @@ void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     if (!m_compact) {
         const QString snippet = snippetFor(note);
         if (!snippet.isEmpty())
-            paintText(*painter, layout.snippet, snippet, m_snippetFont, rgba(dark ? 0xFF8E96A4 : 0xFF4B5563), 2,
-                      snippetLineHeight, false);
+            paintText(*painter, layout.snippet, snippet, m_snippetFont, rgba(dark ? 0xFF8E96A4 : 0xFF4B5563),
+                      2, snippetLineHeight, false);
         painter->setFont(m_tagFont);
         const QFontMetrics metrics(m_tagFont);
         for (const CardTag &tag : layout.tags) {
@@ -417,8 +423,9 @@ void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
             painter->fillPath(badge, rgba(dark ? 0xFF262831 : 0xFFE2E4EA));
             painter->setPen(m_theme.primary);
             const QRect textRect = tag.rect.adjusted(tagPadX, 0, -tagPadX, 0);
-            painter->drawText(textRect, Qt::AlignCenter,
-                              metrics.elidedText(QLatin1Char('#') + tag.tag, Qt::ElideRight, textRect.width() + 1));
+            painter->drawText(
+                textRect, Qt::AlignCenter,
+                metrics.elidedText(QLatin1Char('#') + tag.tag, Qt::ElideRight, textRect.width() + 1));
         }
     }
 
@@ -479,7 +486,8 @@ void NoteCardDelegate::paintText(QPainter &painter, const QRect &rect, const QSt
     if (!term.isEmpty()) {
         for (const HighlightPiece &piece : highlightPieces(m_query, prefix)) {
             if (piece.highlighted && piece.start < shown.size())
-                formats.append({int(piece.start), int(std::min(piece.length, shown.size() - piece.start)), highlight});
+                formats.append(
+                    {int(piece.start), int(std::min(piece.length, shown.size() - piece.start)), highlight});
         }
     }
     QFont shownFont = font;
@@ -550,8 +558,8 @@ void NoteCardDelegate::paintText(QPainter &painter, const QRect &rect, const QSt
     }
 }
 
-bool NoteCardDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                                 const QModelIndex &index)
+bool NoteCardDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                 const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     if (event->type() != QEvent::ToolTip || !index.isValid())
         return QStyledItemDelegate::helpEvent(event, view, option, index);
@@ -592,10 +600,12 @@ QPixmap NoteCardDelegate::dragImage(const Note &note, qreal devicePixelRatio) co
     icons::paint(painter, iconRect, u"description_rounded", m_theme.primary, 18);
     painter.setFont(m_selectedTitleFont);
     painter.setPen(m_theme.dark ? QColor(Qt::white) : rgba(0xDE000000));
-    const QRectF textRect(iconRect.right() + 10, box.top(), box.right() - 12 - iconRect.right() - 10, box.height());
+    const QRectF textRect(iconRect.right() + 10, box.top(), box.right() - 12 - iconRect.right() - 10,
+                          box.height());
     const QString title = note.title().isEmpty() ? QStringLiteral("Untitled Note") : note.title();
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(m_selectedTitleFont).elidedText(title, Qt::ElideRight, int(textRect.width())));
+    painter.drawText(
+        textRect, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(m_selectedTitleFont).elidedText(title, Qt::ElideRight, int(textRect.width())));
     return pixmap;
 }
 

@@ -9,7 +9,8 @@
 
 namespace qb::test {
 
-struct NoteSpec
+// The few fields a dialog test sets on a note; the rest take fixed values.
+struct NoteFields
 {
     const char *id;
     const char *folderId;
@@ -33,19 +34,19 @@ inline Folder fixtureFolder(const char *id, bool deleted = false, std::optional<
     return Folder(init);
 }
 
-inline Note fixtureNote(const NoteSpec &spec)
+inline Note fixtureNote(const NoteFields &fields)
 {
     const Timestamp time = *Timestamp::parse(std::string_view("2024-01-02T00:00:00.000"));
     NoteInit init;
-    init.id = QString::fromUtf8(spec.id);
-    init.folderId = QString::fromUtf8(spec.folderId);
-    init.title = QString::fromUtf8(spec.title);
-    init.content = QString::fromUtf8(spec.content);
-    init.isFavorite = spec.favorite;
-    init.isDeleted = spec.deleted;
-    if (spec.deleted)
+    init.id = QString::fromUtf8(fields.id);
+    init.folderId = QString::fromUtf8(fields.folderId);
+    init.title = QString::fromUtf8(fields.title);
+    init.content = QString::fromUtf8(fields.content);
+    init.isFavorite = fields.favorite;
+    init.isDeleted = fields.deleted;
+    if (fields.deleted)
         init.deletedAt = time;
-    init.tags = spec.tags;
+    init.tags = fields.tags;
     init.createdAt = time;
     init.updatedAt = time;
     return Note(init);

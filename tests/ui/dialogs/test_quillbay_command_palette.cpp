@@ -13,7 +13,7 @@
 #include <QTest>
 
 using namespace qb;
-using test::NoteSpec;
+using test::NoteFields;
 
 namespace {
 
