@@ -2,11 +2,8 @@
 
 #include "core/services/password_digest.h"
 #include "core/state/folder_states.h"
-#include "core/storage/file_dialogs.h"
 #include "core/storage/queued_future.h"
 #include "core/storage/storage_context.h"
-
-#include <QDateTime>
 
 #include <QStringList>
 #include <QUuid>
@@ -1086,7 +1083,9 @@ QFuture<bool> NoteProvider::_verifyAndUnlock(const QString &id, const QString &e
 
 QFuture<std::optional<QString>> NoteProvider::exportData()
 {
-    return _whenIdle<std::optional<QString>>([this] { return m_storage.exportData(_buildDocument()); });
+    return exportDataReporting().then([](const ExportResult &result) {
+        return result.status == ExportStatus::exported ? std::optional<QString>(result.path) : std::nullopt;
+    });
 }
 
 QFuture<std::optional<QString>> NoteProvider::keepUnsavedCopy()
@@ -1107,22 +1106,7 @@ QFuture<bool> NoteProvider::importData()
 
 QFuture<ExportResult> NoteProvider::exportDataReporting()
 {
-    return _whenIdle<ExportResult>([this] { return _exportDataReporting(); });
-}
-
-QFuture<ExportResult> NoteProvider::_exportDataReporting()
-{
-    const std::optional<QString> path = m_storage.context().dialogs().saveFile(
-        QStringLiteral("QuillBay Data Export"),
-        QStringLiteral("quillbay_backup_%1.json").arg(QDateTime::currentMSecsSinceEpoch()),
-        QStringLiteral("json"));
-    if (!path || path->isEmpty())
-        return QtFuture::makeReadyFuture(ExportResult{});
-    return m_storage.context().executor().run([path = *path, document = _buildDocument()] {
-        const QString reason = transfer::writeDocument(path, document);
-        return reason.isEmpty() ? ExportResult{ExportStatus::exported, path, {}}
-                                : ExportResult{ExportStatus::failed, path, reason};
-    });
+    return _whenIdle<ExportResult>([this] { return m_storage.exportDataReporting(_buildDocument()); });
 }
 
 QFuture<ImportResult> NoteProvider::importData(std::function<QFuture<bool>(const ImportQuestion &)> confirm)
@@ -1132,18 +1116,12 @@ QFuture<ImportResult> NoteProvider::importData(std::function<QFuture<bool>(const
 
 QFuture<ImportResult> NoteProvider::_importData(std::function<QFuture<bool>(const ImportQuestion &)> confirm)
 {
-    const std::optional<QString> path = m_storage.context().dialogs().openFile(
-        QStringLiteral("Select QuillBay Backup JSON"), QStringLiteral("json"));
-    if (!path || path->isEmpty())
-        return QtFuture::makeReadyFuture(ImportResult{});
-
     auto imported = std::make_shared<AppData>();
-    return m_storage.context()
-        .executor()
-        .run([path = *path] { return transfer::readBackupFile(path); })
+    return m_storage.importDataReporting()
         .then(this,
-              [this, confirm = std::move(confirm),
-               imported](transfer::BackupRead read) -> QFuture<ImportResult> {
+              [this, confirm = std::move(confirm), imported](DocumentRead read) -> QFuture<ImportResult> {
+                  if (!read.chosen)
+                      return QtFuture::makeReadyFuture(ImportResult{});
                   if (!read.document) {
                       return QtFuture::makeReadyFuture(
                           read.reason.isEmpty() ? ImportResult{ImportStatus::notABackup, {}}
@@ -1169,21 +1147,7 @@ QFuture<ImportResult> NoteProvider::_replaceCollection(AppData imported)
 {
     // The collection about to be replaced goes to the backups folder first; the next save
     // would otherwise overwrite its last copy in ".bak".
-    const QDateTime now = QDateTime::currentDateTime();
-    return m_storage.getWorkingDir()
-        .then(this,
-              [this, now, current = _buildDocument()](const std::optional<QString> &dir) {
-                  if (!dir)
-                      return QtFuture::makeReadyFuture(std::optional<QString>());
-                  const QString backup =
-                      transfer::beforeImportBackupPath(*dir + QStringLiteral("/backups"), now);
-                  return m_storage.context().executor().run([backup, current] {
-                      return transfer::writeDocument(backup, current).isEmpty()
-                                 ? std::optional<QString>(backup)
-                                 : std::nullopt;
-                  });
-              })
-        .unwrap()
+    return m_storage.keepBeforeImportCopy(_buildDocument())
         .then(this,
               [this, imported =
                          std::move(imported)](const std::optional<QString> &backup) -> QFuture<ImportResult> {

@@ -182,7 +182,6 @@ private:
     bool _isBusy() const { return m_state == NoteStoreState::loading || m_digestsPending > 0; }
     void _runQueued();
     QFuture<ImportResult> _importData(std::function<QFuture<bool>(const ImportQuestion &)> confirm);
-    QFuture<ExportResult> _exportDataReporting();
     // Makes the digest of password on a worker thread, then runs apply with it on this
     // thread; operations called meanwhile wait. False without apply when it failed.
     QFuture<bool> _withDigest(const QString &password, std::function<QFuture<bool>(const QString &)> apply);
