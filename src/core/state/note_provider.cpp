@@ -357,11 +357,16 @@ private:
 
 } // namespace
 
+bool NoteProvider::_filteredViewIsCurrent() const
+{
+    return m_filtered && m_filtered->revision == m_membershipRevision &&
+           m_filtered->viewId == m_selectedFolderId && m_filtered->searchQuery == m_searchQuery &&
+           m_filtered->sortOrder == m_sortOrder;
+}
+
 const std::vector<qsizetype> &NoteProvider::_filteredIndices() const
 {
-    if (m_filtered && m_filtered->revision == m_membershipRevision &&
-        m_filtered->viewId == m_selectedFolderId && m_filtered->searchQuery == m_searchQuery &&
-        m_filtered->sortOrder == m_sortOrder)
+    if (_filteredViewIsCurrent())
         return m_filtered->indices;
 
     FilteredView view{m_membershipRevision, m_selectedFolderId, m_searchQuery, m_sortOrder, {}};
@@ -381,9 +386,7 @@ const std::vector<qsizetype> &NoteProvider::_filteredIndices() const
 void NoteProvider::_refilterNote(qsizetype index)
 {
     // Only a view made from the current state can be mended; any other is rebuilt on use.
-    if (!m_filtered || m_filtered->revision != m_membershipRevision ||
-        m_filtered->viewId != m_selectedFolderId || m_filtered->searchQuery != m_searchQuery ||
-        m_filtered->sortOrder != m_sortOrder)
+    if (!_filteredViewIsCurrent())
         return;
     std::vector<qsizetype> &indices = m_filtered->indices;
     indices.erase(std::remove(indices.begin(), indices.end(), index), indices.end());
