@@ -201,6 +201,9 @@ LoadResult loadDocument(StorageContext &context)
             result.document = std::move(document);
             return result;
         }
+    } else if (QFileInfo::exists(backup)) {
+        // A ".bak" that could not be read may still hold the last good version.
+        guard.keepBackup = true;
     }
     result.outcome = LoadResult::Outcome::failed;
     return result;

@@ -92,8 +92,9 @@ public:
     // (a damaged file is then copied to ".corrupted_<ms>" and left in place).
     QFuture<std::optional<AppData>> loadData();
     // loadData with what it found. When the data file cannot be read, the ".bak" is tried;
-    // for the rest of the run a ".bak" that reads is never replaced, and a data file that
-    // could not be read at all (or not be copied) is never written over.
+    // for the rest of the run a ".bak" that reads, or cannot be read at all, is never
+    // replaced, and a data file that could not be read at all (or not be copied) is never
+    // written over.
     QFuture<LoadResult> loadDataReporting();
     // Writes the document into "backups" as "quillbay_unsaved_<ms>.json" (the export
     // format), for a session that ends while the data file cannot be written. The path,
