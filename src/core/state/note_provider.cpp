@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <type_traits>
 
 namespace qb {
 
@@ -184,15 +183,7 @@ QFuture<T> NoteProvider::_whenIdle(std::function<QFuture<T>()> operation, bool k
     QFuture<T> future = promise->future();
     promise->start();
     m_queued.push_back([promise, operation = std::move(operation)] {
-        operation().then([promise](QFuture<T> done) {
-            if constexpr (!std::is_void_v<T>) {
-                if (done.resultCount() > 0)
-                    promise->addResult(done.result());
-            }
-            if (done.isCanceled())
-                promise->future().cancel();
-            promise->finish();
-        });
+        operation().then([promise](QFuture<T> done) { finishWith(*promise, done); });
     });
     return future;
 }
