@@ -66,15 +66,6 @@ QString fieldText(const QPlainTextEdit *field)
     return text;
 }
 
-QString formatName(const QString &format)
-{
-    if (format == u"md")
-        return QStringLiteral("Markdown");
-    if (format == u"txt")
-        return QStringLiteral("Plain Text");
-    return QStringLiteral("Standalone HTML");
-}
-
 } // namespace
 
 NoteEditorBody::NoteEditorBody(AppStores &stores, const Note &note, const ThemeData &theme, QWidget *parent)
@@ -411,9 +402,9 @@ void NoteEditorBody::_exportAs(const QString &format)
                 return;
             if (result.outcome == NoteExportResult::Outcome::written && self) {
                 bar->clear();
-                bar->showMessage(
-                    QStringLiteral("Exported %1 note to %2").arg(formatName(format), result.path),
-                    normalMessage);
+                bar->showMessage(QStringLiteral("Exported %1 note to %2")
+                                     .arg(ExportNoteDialog::formatName(format), result.path),
+                                 normalMessage);
             } else if (result.outcome == NoteExportResult::Outcome::failed) {
                 // The user must know no file was written, whichever note is shown now.
                 bar->clear();

@@ -502,20 +502,22 @@ void TestNoteEditorPanel::failedSaveIsShown()
 void TestNoteEditorPanel::exportWritesFileAndReports_data()
 {
     QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("choiceText");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QByteArray>("start");
-    QTest::newRow("markdown") << u"exportMdChoice"_s << u"a.md"_s << u"Exported Markdown note to "_s
-                              << "# A\n\nalpha"_ba;
-    QTest::newRow("plain text") << u"exportTxtChoice"_s << u"a.txt"_s << u"Exported Plain Text note to "_s
-                                << "A\n=\n\nalpha"_ba;
-    QTest::newRow("html page") << u"exportHtmlChoice"_s << u"a.html"_s
+    QTest::newRow("markdown") << u"exportMdChoice"_s << u"Markdown (.md)"_s << u"a.md"_s
+                              << u"Exported Markdown note to "_s << "# A\n\nalpha"_ba;
+    QTest::newRow("plain text") << u"exportTxtChoice"_s << u"Plain Text (.txt)"_s << u"a.txt"_s
+                                << u"Exported Plain Text note to "_s << "A\n=\n\nalpha"_ba;
+    QTest::newRow("html page") << u"exportHtmlChoice"_s << u"Standalone HTML (.html)"_s << u"a.html"_s
                                << u"Exported Standalone HTML note to "_s << "<!DOCTYPE html>\n"_ba;
 }
 
 void TestNoteEditorPanel::exportWritesFileAndReports()
 {
     QFETCH(QString, choice);
+    QFETCH(QString, choiceText);
     QFETCH(QString, fileName);
     QFETCH(QString, message);
     QFETCH(QByteArray, start);
@@ -540,7 +542,10 @@ void TestNoteEditorPanel::exportWritesFileAndReports()
     dialog = editor.exportDialog();
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->isVisible());
-    click(dialog->findChild<QWidget *>(choice));
+    auto *tile = dialog->findChild<QAbstractButton *>(choice);
+    QVERIFY(tile);
+    QCOMPARE(tile->text(), choiceText);
+    click(tile);
     QTRY_COMPARE(editor.bar->currentText(), message + path);
     QVERIFY(test::readFile(path).startsWith(start));
     QTRY_VERIFY(!dialog);
