@@ -171,6 +171,10 @@ void NoteEditorBody::setMessageBar(MessageBar *bar)
 void NoteEditorBody::setNote(const Note &note)
 {
     m_note = note;
+    if (m_waitingEdits > 0) {
+        _refreshFromNote();
+        return;
+    }
     // Text from elsewhere (an import, a task box, a restored copy) replaces what the fields
     // hold; the fields' own edits come back unchanged and leave them alone.
     if (note.title() != m_sentTitle) {
@@ -250,7 +254,7 @@ void NoteEditorBody::_onTitleEdited(const QString &text)
     if (m_applyingStoreText || text == m_sentTitle)
         return;
     m_sentTitle = text;
-    m_stores.notes().updateNoteTitle(m_note.id(), text);
+    _awaitEdit(m_stores.notes().updateNoteTitle(m_note.id(), text));
 }
 
 void NoteEditorBody::_onBodyEdited()
@@ -262,7 +266,21 @@ void NoteEditorBody::_onBodyEdited()
     if (text == m_sentContent)
         return;
     m_sentContent = std::move(text);
-    m_stores.notes().updateNoteContent(m_note.id(), m_sentContent);
+    _awaitEdit(m_stores.notes().updateNoteContent(m_note.id(), m_sentContent));
+}
+
+void NoteEditorBody::_awaitEdit(QFuture<void> applied)
+{
+    if (applied.isFinished())
+        return;
+    ++m_waitingEdits;
+    applied.then(this, [this] {
+        if (--m_waitingEdits > 0)
+            return;
+        const std::optional<Note> note = m_stores.notes().selectedNote();
+        if (note && note->id() == m_note.id())
+            setNote(*note);
+    });
 }
 
 void NoteEditorBody::insertMarkdownFormatting(const QString &prefix, const QString &suffix)

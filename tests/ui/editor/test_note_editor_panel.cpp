@@ -66,6 +66,7 @@ private Q_SLOTS:
     void toolbarInsertsAroundTheSelection();
     void toolbarInsertionIsOneUndoStep();
     void editorTakesNewerTextFromTheStore();
+    void typingWhileTheStoreIsBusyIsKept();
     void editLandsOnTheNoteItWasTypedInto();
     void initialViewMode_data();
     void initialViewMode();
@@ -255,6 +256,29 @@ void TestNoteEditorPanel::editorTakesNewerTextFromTheStore()
     QTest::keyClicks(field, u"X"_s);
     QCOMPARE(editor.note(noteA)->content(), u"neweXr text from elsewhere"_s);
     QCOMPARE(editor.note(noteA)->title(), u"Newer title"_s);
+}
+
+void TestNoteEditorPanel::typingWhileTheStoreIsBusyIsKept()
+{
+    test::EditorFixture editor(collection());
+    QVERIFY(editor.ready());
+    editor.notes().selectNote(noteA);
+    QPlainTextEdit *field = editor.bodyField();
+    click(field);
+    field->moveCursor(QTextCursor::End);
+    // A protected folder's password digest keeps the store busy: edits made meanwhile wait.
+    QFuture<bool> created = editor.notes().createFolder(u"Vault"_s, 0xFF10B981, u"work"_s, true, u"pw"_s);
+    QTest::keyClicks(field, u"x"_s);
+    // A notification in between carries the record without the waiting edit.
+    editor.notes().setSearchQuery(u"a"_s);
+    QTest::keyClicks(field, u"y"_s);
+    QCOMPARE(field->toPlainText(), u"alphaxy"_s);
+
+    QVERIFY(test::await(created));
+    QTRY_COMPARE(editor.note(noteA)->content(), u"alphaxy"_s);
+    QCOMPARE(field->toPlainText(), u"alphaxy"_s);
+    QCOMPARE(field->textCursor().position(), 7);
+    QVERIFY(field->document()->isUndoAvailable());
 }
 
 void TestNoteEditorPanel::editLandsOnTheNoteItWasTypedInto()
