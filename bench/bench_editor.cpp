@@ -5,7 +5,6 @@
 #ifdef QB_BENCH_UI
 
 #include "bench_harness.h"
-#include "document_generator.h"
 
 #include "core/services/single_note_export_service.h"
 #include "core/state/note_provider.h"
@@ -196,12 +195,8 @@ EditorFigures measureEditor(qb::TesselNotesApp &app, const QString &text)
 
 void runEditor(qb::bench::BenchContext &context)
 {
-    const QString root = QDir(context.workDir()).filePath(QStringLiteral("editor"));
-    const QString dataDir = root + QStringLiteral("/exe/data");
-    QDir().mkpath(root + QStringLiteral("/appdata"));
-    QDir().mkpath(dataDir);
-    const QString generated = qb::bench::writeDocumentFile(root, noteCount);
-    if (generated.isEmpty() || !QFile::copy(generated, dataDir + QStringLiteral("/quillbay_data.json"))) {
+    const QString root = qb::bench::prepareDataRoot(context.workDir(), QStringLiteral("editor"), noteCount);
+    if (root.isEmpty()) {
         std::fprintf(stderr, "editor: could not write the data file\n");
         return;
     }

@@ -87,20 +87,20 @@ ExportNoteDialog::ExportNoteDialog(ThemeProvider &theme, LocaleProvider &locale,
         const char *name;
         const char16_t *glyph;
         std::optional<QColor> color;
-        QString title;
         QString subtitle;
         QString format;
     };
     const Choice choices[] = {
-        {"exportMdChoice", u"description_outlined", std::nullopt, QStringLiteral("Markdown (.md)"),
-         locale.exportMdSubtitle(), QStringLiteral("md")},
+        {"exportMdChoice", u"description_outlined", std::nullopt, locale.exportMdSubtitle(),
+         QStringLiteral("md")},
         {"exportTxtChoice", u"text_snippet_outlined", QColor::fromRgba(0xFF10B981),
-         QStringLiteral("Plain Text (.txt)"), locale.exportTxtSubtitle(), QStringLiteral("txt")},
-        {"exportHtmlChoice", u"html_rounded", QColor::fromRgba(0xFFF59E0B),
-         QStringLiteral("Standalone HTML (.html)"), locale.exportHtmlSubtitle(), QStringLiteral("html")},
+         locale.exportTxtSubtitle(), QStringLiteral("txt")},
+        {"exportHtmlChoice", u"html_rounded", QColor::fromRgba(0xFFF59E0B), locale.exportHtmlSubtitle(),
+         QStringLiteral("html")},
     };
     for (const Choice &choice : choices) {
-        auto *tile = new ChoiceTile(m_data, QString::fromUtf16(choice.glyph), choice.color, choice.title,
+        const QString title = formatName(choice.format) + QStringLiteral(" (.") + choice.format + u')';
+        auto *tile = new ChoiceTile(m_data, QString::fromUtf16(choice.glyph), choice.color, title,
                                     choice.subtitle, this);
         tile->setObjectName(QString::fromLatin1(choice.name));
         tile->setFixedWidth(contentWidth);
@@ -119,6 +119,15 @@ ExportNoteDialog::ExportNoteDialog(ThemeProvider &theme, LocaleProvider &locale,
 
     restyle(m_data);
     m_tiles.first()->setFocus();
+}
+
+QString ExportNoteDialog::formatName(const QString &format)
+{
+    if (format == u"md")
+        return QStringLiteral("Markdown");
+    if (format == u"txt")
+        return QStringLiteral("Plain Text");
+    return QStringLiteral("Standalone HTML");
 }
 
 void ExportNoteDialog::restyle(const ThemeData &theme)

@@ -23,6 +23,9 @@ public:
     ExportNoteDialog(ThemeProvider &theme, LocaleProvider &locale, QWidget *parent = nullptr);
     Q_DISABLE_COPY_MOVE(ExportNoteDialog)
 
+    // The name of a format the dialog offers ("md" -> "Markdown"), as its choices show it.
+    static QString formatName(const QString &format);
+
 Q_SIGNALS:
     // "md", "txt" or "html"; emitted once the dialog has closed.
     void formatChosen(const QString &format);

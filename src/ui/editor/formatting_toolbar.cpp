@@ -17,7 +17,7 @@ struct ToolbarAction
     const char16_t *name;
     const char16_t *glyph;
     const char16_t *tooltip;
-    const char16_t *prefix; // nullptr: a separator or a dialog action
+    const char16_t *prefix;
     const char16_t *suffix;
 };
 

@@ -200,16 +200,17 @@ void MarkdownPreview::applyTheme(const ThemeData &theme)
     if (theme == m_theme && m_hasRendering)
         return;
     m_theme = theme;
+    const PreviewPalette colors = previewPalette(theme);
     QPalette palette = theme.palette();
     // Horizontal rules are drawn in the Dark role.
-    palette.setColor(QPalette::Dark, QColor::fromRgba(theme.dark ? 0xFF262831 : 0xFFE2E4EA));
+    palette.setColor(QPalette::Dark, colors.border);
     m_view->setPalette(palette);
     auto *view = static_cast<PreviewBrowser *>(m_view);
     view->quoteBar = theme.primary;
-    view->codeBorder = QColor::fromRgba(theme.dark ? 0xFF262831 : 0xFFE2E4EA);
-    view->codeBackground = QColor::fromRgba(theme.dark ? 0xFF1B1C22 : 0xFFF0F1F5);
+    view->codeBorder = colors.border;
+    view->codeBackground = colors.codeBackground;
     m_objects->setTaskColors(theme);
-    m_objects->setFrameColor(QColor::fromRgba(theme.dark ? 0xFF262831 : 0xFFE2E4EA));
+    m_objects->setFrameColor(colors.border);
     if (m_note)
         render();
 }

@@ -66,15 +66,6 @@ QString fieldText(const QPlainTextEdit *field)
     return text;
 }
 
-QString formatName(const QString &format)
-{
-    if (format == u"md")
-        return QStringLiteral("Markdown");
-    if (format == u"txt")
-        return QStringLiteral("Plain Text");
-    return QStringLiteral("Standalone HTML");
-}
-
 } // namespace
 
 NoteEditorBody::NoteEditorBody(AppStores &stores, const Note &note, const ThemeData &theme, QWidget *parent)
@@ -180,6 +171,10 @@ void NoteEditorBody::setMessageBar(MessageBar *bar)
 void NoteEditorBody::setNote(const Note &note)
 {
     m_note = note;
+    if (m_waitingEdits > 0) {
+        _refreshFromNote();
+        return;
+    }
     // Text from elsewhere (an import, a task box, a restored copy) replaces what the fields
     // hold; the fields' own edits come back unchanged and leave them alone.
     if (note.title() != m_sentTitle) {
@@ -259,7 +254,7 @@ void NoteEditorBody::_onTitleEdited(const QString &text)
     if (m_applyingStoreText || text == m_sentTitle)
         return;
     m_sentTitle = text;
-    m_stores.notes().updateNoteTitle(m_note.id(), text);
+    _awaitEdit(m_stores.notes().updateNoteTitle(m_note.id(), text));
 }
 
 void NoteEditorBody::_onBodyEdited()
@@ -271,7 +266,21 @@ void NoteEditorBody::_onBodyEdited()
     if (text == m_sentContent)
         return;
     m_sentContent = std::move(text);
-    m_stores.notes().updateNoteContent(m_note.id(), m_sentContent);
+    _awaitEdit(m_stores.notes().updateNoteContent(m_note.id(), m_sentContent));
+}
+
+void NoteEditorBody::_awaitEdit(QFuture<void> applied)
+{
+    if (applied.isFinished())
+        return;
+    ++m_waitingEdits;
+    applied.then(this, [this] {
+        if (--m_waitingEdits > 0)
+            return;
+        const std::optional<Note> note = m_stores.notes().selectedNote();
+        if (note && note->id() == m_note.id())
+            setNote(*note);
+    });
 }
 
 void NoteEditorBody::insertMarkdownFormatting(const QString &prefix, const QString &suffix)
@@ -411,9 +420,9 @@ void NoteEditorBody::_exportAs(const QString &format)
                 return;
             if (result.outcome == NoteExportResult::Outcome::written && self) {
                 bar->clear();
-                bar->showMessage(
-                    QStringLiteral("Exported %1 note to %2").arg(formatName(format), result.path),
-                    normalMessage);
+                bar->showMessage(QStringLiteral("Exported %1 note to %2")
+                                     .arg(ExportNoteDialog::formatName(format), result.path),
+                                 normalMessage);
             } else if (result.outcome == NoteExportResult::Outcome::failed) {
                 // The user must know no file was written, whichever note is shown now.
                 bar->clear();

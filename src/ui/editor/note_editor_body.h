@@ -3,6 +3,7 @@
 #include "core/model/note.h"
 #include "ui/theme/tessel_theme.h"
 
+#include <QFuture>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -77,6 +78,8 @@ private:
     void _buildTextEditor();
     void _onTitleEdited(const QString &text);
     void _onBodyEdited();
+    // Counts an edit the store has queued until it is applied, then takes the newest record.
+    void _awaitEdit(QFuture<void> applied);
     // Shows text in the body field without sending it back, keeping the caret where it can.
     void _replaceBodyText(const QString &text);
     void _refreshFromNote();
@@ -103,6 +106,9 @@ private:
     // What the fields last sent to the store (or took from it).
     QString m_sentTitle;
     QString m_sentContent;
+    // Edits the store has queued (it waits for a password digest): its records lack them
+    // meanwhile, so the fields keep their own text.
+    int m_waitingEdits = 0;
     bool m_bodyHasSelection = false;
     bool m_applyingStoreText = false;
 

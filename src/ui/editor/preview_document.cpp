@@ -50,12 +50,9 @@ QColor rgba(quint32 value)
     return QColor::fromRgba(value);
 }
 
-struct Palette
-{
-    QColor paragraph, heading, codeBackground, bullet, quote, muted, taskOff, border;
-};
+} // namespace
 
-Palette paletteFor(const ThemeData &theme)
+PreviewPalette previewPalette(const ThemeData &theme)
 {
     if (theme.dark)
         return {rgba(0xFFE5E7EB), rgba(0xFFF3F4F6), rgba(0xFF1B1C22), rgba(0xFF9CA3AF),
@@ -63,6 +60,8 @@ Palette paletteFor(const ThemeData &theme)
     return {rgba(0xFF1F2937), rgba(0xFF111827), rgba(0xFFF0F1F5), rgba(0xFF4B5563),
             rgba(0xFF4B5563), rgba(0xFF5A6270), rgba(0xFF9CA3AF), rgba(0xFFE2E4EA)};
 }
+
+namespace {
 
 enum class Kind
 {
@@ -123,7 +122,7 @@ class Builder
 public:
     Builder(QTextDocument &document, const ThemeData &theme, const PreviewImages &images,
             const QString &copyCodeText)
-        : m_document(document), m_cursor(&document), m_theme(theme), m_palette(paletteFor(theme)),
+        : m_document(document), m_cursor(&document), m_theme(theme), m_palette(previewPalette(theme)),
           m_images(images), m_codeBlocks(theme, copyCodeText)
     {
         QTextCharFormat base;
@@ -615,7 +614,7 @@ private:
     QTextDocument &m_document;
     QTextCursor m_cursor;
     ThemeData m_theme;
-    Palette m_palette;
+    PreviewPalette m_palette;
     const PreviewImages &m_images;
     CodeBlockBuilder m_codeBlocks;
     PreviewTargets m_targets;
@@ -650,9 +649,9 @@ QTextCharFormat previewIconFormat(const QString &iconName, const QColor &color, 
 
 QTextCharFormat previewTaskBoxFormat(const ThemeData &theme, int number, bool checked)
 {
-    QTextCharFormat box = previewIconFormat(checked ? QStringLiteral("check_box_rounded")
-                                                    : QStringLiteral("check_box_outline_blank_rounded"),
-                                            checked ? theme.primary : paletteFor(theme).taskOff, taskBoxSize);
+    QTextCharFormat box = previewIconFormat(
+        checked ? QStringLiteral("check_box_rounded") : QStringLiteral("check_box_outline_blank_rounded"),
+        checked ? theme.primary : previewPalette(theme).taskOff, taskBoxSize);
     box.setAnchor(true);
     box.setAnchorHref(QStringLiteral("qb:task:") + QString::number(number));
     box.setProperty(taskNumberProperty, number);
@@ -663,7 +662,7 @@ QTextCharFormat previewTaskBoxFormat(const ThemeData &theme, int number, bool ch
 void PreviewObjectPainter::setTaskColors(const ThemeData &theme)
 {
     m_tickedColor = theme.primary;
-    m_untickedColor = paletteFor(theme).taskOff;
+    m_untickedColor = previewPalette(theme).taskOff;
 }
 
 QString previewImagePath(const QString &url)

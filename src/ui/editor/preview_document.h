@@ -52,6 +52,13 @@ enum PreviewObjectType
     previewImageObject,
 };
 
+// The preview's colours for a theme; border also draws the rules, code boxes and tables.
+struct PreviewPalette
+{
+    QColor paragraph, heading, codeBackground, bullet, quote, muted, taskOff, border;
+};
+PreviewPalette previewPalette(const ThemeData &theme);
+
 // Images the preview knows: decoded ones by path, and the paths that cannot be shown.
 struct PreviewImages
 {

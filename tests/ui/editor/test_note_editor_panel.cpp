@@ -66,6 +66,7 @@ private Q_SLOTS:
     void toolbarInsertsAroundTheSelection();
     void toolbarInsertionIsOneUndoStep();
     void editorTakesNewerTextFromTheStore();
+    void typingWhileTheStoreIsBusyIsKept();
     void editLandsOnTheNoteItWasTypedInto();
     void initialViewMode_data();
     void initialViewMode();
@@ -255,6 +256,29 @@ void TestNoteEditorPanel::editorTakesNewerTextFromTheStore()
     QTest::keyClicks(field, u"X"_s);
     QCOMPARE(editor.note(noteA)->content(), u"neweXr text from elsewhere"_s);
     QCOMPARE(editor.note(noteA)->title(), u"Newer title"_s);
+}
+
+void TestNoteEditorPanel::typingWhileTheStoreIsBusyIsKept()
+{
+    test::EditorFixture editor(collection());
+    QVERIFY(editor.ready());
+    editor.notes().selectNote(noteA);
+    QPlainTextEdit *field = editor.bodyField();
+    click(field);
+    field->moveCursor(QTextCursor::End);
+    // A protected folder's password digest keeps the store busy: edits made meanwhile wait.
+    QFuture<bool> created = editor.notes().createFolder(u"Vault"_s, 0xFF10B981, u"work"_s, true, u"pw"_s);
+    QTest::keyClicks(field, u"x"_s);
+    // A notification in between carries the record without the waiting edit.
+    editor.notes().setSearchQuery(u"a"_s);
+    QTest::keyClicks(field, u"y"_s);
+    QCOMPARE(field->toPlainText(), u"alphaxy"_s);
+
+    QVERIFY(test::await(created));
+    QTRY_COMPARE(editor.note(noteA)->content(), u"alphaxy"_s);
+    QCOMPARE(field->toPlainText(), u"alphaxy"_s);
+    QCOMPARE(field->textCursor().position(), 7);
+    QVERIFY(field->document()->isUndoAvailable());
 }
 
 void TestNoteEditorPanel::editLandsOnTheNoteItWasTypedInto()
@@ -502,20 +526,22 @@ void TestNoteEditorPanel::failedSaveIsShown()
 void TestNoteEditorPanel::exportWritesFileAndReports_data()
 {
     QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("choiceText");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QByteArray>("start");
-    QTest::newRow("markdown") << u"exportMdChoice"_s << u"a.md"_s << u"Exported Markdown note to "_s
-                              << "# A\n\nalpha"_ba;
-    QTest::newRow("plain text") << u"exportTxtChoice"_s << u"a.txt"_s << u"Exported Plain Text note to "_s
-                                << "A\n=\n\nalpha"_ba;
-    QTest::newRow("html page") << u"exportHtmlChoice"_s << u"a.html"_s
+    QTest::newRow("markdown") << u"exportMdChoice"_s << u"Markdown (.md)"_s << u"a.md"_s
+                              << u"Exported Markdown note to "_s << "# A\n\nalpha"_ba;
+    QTest::newRow("plain text") << u"exportTxtChoice"_s << u"Plain Text (.txt)"_s << u"a.txt"_s
+                                << u"Exported Plain Text note to "_s << "A\n=\n\nalpha"_ba;
+    QTest::newRow("html page") << u"exportHtmlChoice"_s << u"Standalone HTML (.html)"_s << u"a.html"_s
                                << u"Exported Standalone HTML note to "_s << "<!DOCTYPE html>\n"_ba;
 }
 
 void TestNoteEditorPanel::exportWritesFileAndReports()
 {
     QFETCH(QString, choice);
+    QFETCH(QString, choiceText);
     QFETCH(QString, fileName);
     QFETCH(QString, message);
     QFETCH(QByteArray, start);
@@ -540,7 +566,10 @@ void TestNoteEditorPanel::exportWritesFileAndReports()
     dialog = editor.exportDialog();
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->isVisible());
-    click(dialog->findChild<QWidget *>(choice));
+    auto *tile = dialog->findChild<QAbstractButton *>(choice);
+    QVERIFY(tile);
+    QCOMPARE(tile->text(), choiceText);
+    click(tile);
     QTRY_COMPARE(editor.bar->currentText(), message + path);
     QVERIFY(test::readFile(path).startsWith(start));
     QTRY_VERIFY(!dialog);
