@@ -5,6 +5,7 @@
 // parse of the same file plus a bare window's first frame (fresh child processes).
 #ifdef QB_BENCH_UI
 
+#include "bench_app.h"
 #include "bench_harness.h"
 #include "document_generator.h"
 
@@ -229,13 +230,9 @@ int firstCards(int argc, char *argv[])
 {
     if (argc < 2)
         return 2;
-    const QString root = QString::fromLocal8Bit(argv[0]);
     const qint64 startNs = QByteArray(argv[1]).toLongLong();
-    qb::InertLauncher launcher;
-    qb::InertFileDialogs dialogs;
-    qb::StorageContext context({root + QStringLiteral("/appdata"), root + QStringLiteral("/exe")}, launcher,
-                               dialogs);
-    qb::TesselNotesApp app(context);
+    qb::bench::BenchApp child(QString::fromLocal8Bit(argv[0]));
+    qb::TesselNotesApp &app = child.app;
     auto *view = app.window()->findChild<qb::NoteListView *>(QStringLiteral("noteList"));
     if (!view)
         return 3;

@@ -4,26 +4,16 @@
 // Every figure is measured in fresh child processes of this executable, offscreen.
 #ifdef QB_BENCH_UI
 
+#include "bench_app.h"
 #include "bench_harness.h"
-#include "document_generator.h"
 
-#include "core/storage/file_dialogs.h"
-#include "core/storage/storage_context.h"
-#include "core/storage/system_launcher.h"
 #include "ui/shell/main_window.h"
-#include "ui/shell/tessel_notes_app.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QFuture>
 #include <QLabel>
-#include <QProcess>
-#include <QTimer>
 #include <QWidget>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -44,15 +34,10 @@ int firstFrameApp(int argc, char *argv[])
 {
     if (argc < 2)
         return 2;
-    const QString root = QString::fromLocal8Bit(argv[0]);
     const qint64 startNs = QByteArray(argv[1]).toLongLong();
-    qb::InertLauncher launcher;
-    qb::InertFileDialogs dialogs;
-    qb::StorageContext context({root + QStringLiteral("/appdata"), root + QStringLiteral("/exe")}, launcher,
-                               dialogs);
-    qb::TesselNotesApp app(context);
-    FirstPaintProbe probe(app.window(), startNs);
-    app.start();
+    qb::bench::BenchApp child(QString::fromLocal8Bit(argv[0]));
+    FirstPaintProbe probe(child.app.window(), startNs);
+    child.app.start();
     return QApplication::exec();
 }
 

@@ -41,6 +41,10 @@ int main(int argc, char *argv[])
 
     qb::TerminationSignals terminationSignals;
     qb::TesselNotesApp root(context);
+    // Before the quit closes the window: a signal has nobody to answer the close question, so
+    // the no-question path runs first and the close then finds the exit settled.
+    QObject::connect(&terminationSignals, &qb::TerminationSignals::received, &root,
+                     &qb::TesselNotesApp::saveBeforeExit);
     dialogs.setDialogParent(root.window());
     qb::InstanceServer instanceServer;
     if (claim.result == qb::InstanceLock::Result::acquired)

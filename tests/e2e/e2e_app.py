@@ -167,7 +167,6 @@ def main():
     bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
     time.sleep(1.0)
     app = subprocess.Popen([APP])
-    second = None
     try:
         scenario(app)
     except Failure as failure:
@@ -176,9 +175,8 @@ def main():
         print("screenshot: /tmp/quillbay_e2e_failure.png", file=sys.stderr)
         return 1
     finally:
-        for process in (app, second):
-            if process is not None and process.poll() is None:
-                process.kill()
+        if app.poll() is None:
+            app.kill()
         bus.terminate()
     print("e2e: all checks passed")
     return 0
@@ -204,21 +202,7 @@ def note_items():
     return list_items(notes) if notes is not None else []
 
 
-def dump():
-    for node in walk(application()):
-        depth, parent = 0, node.parent
-        while parent is not None and depth < 40:
-            depth, parent = depth + 1, parent.parent
-        print("  " * depth + "%s '%s' %s" % (node.getRoleName(), node.name, actions(node)))
-
-
 def scenario(app):
-    if os.environ.get("QB_E2E_DUMP"):
-        wait_for(lambda: len(note_items()) > 5, "the first note cards")
-        key("ctrl+n")
-        time.sleep(1)
-        dump()
-        raise Failure("dumped the tree")
     data = read_data()
     folders = {f["name"]: f["id"] for f in data["folders"]}
     wait_for(application, "the application on the accessibility bus")
@@ -298,5 +282,4 @@ def scenario(app):
 
 
 if __name__ == "__main__":
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     sys.exit(main())

@@ -99,14 +99,8 @@ void MessageBar::showMessage(const QString &text, const QString &actionText, std
                              std::chrono::milliseconds duration)
 {
     m_timer.stop();
-    m_label->setText(text);
     m_action = std::move(action);
-    m_actionButton->setText(actionText);
-    m_actionButton->setVisible(!actionText.isEmpty());
-    m_dismissButton->hide();
-    reposition();
-    show();
-    raise();
+    present(text, actionText, false);
     m_timer.start(duration);
 }
 
@@ -114,16 +108,19 @@ void MessageBar::clear()
 {
     m_timer.stop();
     m_action = {};
-    m_label->clear();
-    m_actionButton->setText(QString());
-    m_actionButton->hide();
-    if (m_persistentText.isEmpty()) {
-        m_dismissButton->hide();
+    present(m_persistentText, QString(), true);
+}
+
+void MessageBar::present(const QString &text, const QString &actionText, bool dismissible)
+{
+    m_label->setText(text);
+    m_actionButton->setText(actionText);
+    m_actionButton->setVisible(!actionText.isEmpty());
+    m_dismissButton->setVisible(dismissible && !text.isEmpty());
+    if (text.isEmpty()) {
         hide();
         return;
     }
-    m_label->setText(m_persistentText);
-    m_dismissButton->show();
     reposition();
     show();
     raise();

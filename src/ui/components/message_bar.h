@@ -47,6 +47,8 @@ protected:
 
 private:
     void applyTheme();
+    // Shows text (hides the bar when empty) with its optional action and dismiss buttons.
+    void present(const QString &text, const QString &actionText, bool dismissible);
     void reposition();
 
     ThemeProvider &m_theme;

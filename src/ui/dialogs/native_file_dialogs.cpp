@@ -34,9 +34,6 @@ QString NativeFileDialogs::filterFor(const QString &extension)
         return QString(extension).replace(u',', u' ');
     if (extension.isEmpty())
         return QStringLiteral("All files (*)");
-    // A whole filter such as "Images (*.png,*.jpg)" is used as given.
-    if (extension.contains(u'('))
-        return QString(extension).replace(u',', u' ');
     return QStringLiteral("%1 (*.%2)").arg(extension.toUpper(), extension);
 }
 

@@ -63,6 +63,13 @@ private:
 
 constexpr std::chrono::milliseconds saveFailedMessageDuration{8000};
 
+// The message bar and the close-time question say the same.
+QString saveFailedText(const LocaleProvider &locale, const QString &reason)
+{
+    return locale.choose(QStringLiteral("Your latest changes could not be saved: %1.").arg(reason),
+                         QStringLiteral("最新の変更を保存できませんでした: %1。").arg(reason));
+}
+
 // Runs the event loop until future has finished or bound has passed; its result, if any.
 template <typename T> std::optional<T> waitFor(const QFuture<T> &future, std::chrono::milliseconds bound)
 {
@@ -211,10 +218,8 @@ void TesselNotesApp::onNotesChanged()
     const NoteProvider &notes = m_stores.notes();
     const bool failed = notes.autoSaveStatus() == AutoSaveStatus::failed;
     if (failed && !m_saveFailedShown && m_window) {
-        const QString text = m_stores.locale().choose(
-            QStringLiteral("Your latest changes could not be saved: %1.").arg(notes.lastSaveError()),
-            QStringLiteral("最新の変更を保存できませんでした: %1。").arg(notes.lastSaveError()));
-        m_window->mainScreen()->messageBar()->showMessage(text, saveFailedMessageDuration);
+        m_window->mainScreen()->messageBar()->showMessage(
+            saveFailedText(m_stores.locale(), notes.lastSaveError()), saveFailedMessageDuration);
     }
     m_saveFailedShown = failed;
 }
@@ -226,8 +231,7 @@ UnsavedChangesChoice TesselNotesApp::askAboutUnsavedChanges(QWidget *parent, con
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(QStringLiteral("QuillBay"));
     box.setAccessibleName(box.windowTitle());
-    box.setText(locale.choose(QStringLiteral("Your latest changes could not be saved: %1.").arg(reason),
-                              QStringLiteral("最新の変更を保存できませんでした: %1。").arg(reason)));
+    box.setText(saveFailedText(locale, reason));
     QPushButton *retry = box.addButton(locale.choose(QStringLiteral("Try again"), QStringLiteral("再試行")),
                                        QMessageBox::AcceptRole);
     QPushButton *copy =
