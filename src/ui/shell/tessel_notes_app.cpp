@@ -214,8 +214,12 @@ void TesselNotesApp::showLoadProblem()
 
 void TesselNotesApp::onNotesChanged()
 {
-    // Shown once per failure; a later successful write ends it.
     const NoteProvider &notes = m_stores.notes();
+    // An edit after the exit was settled (a logout that was cancelled after its copy was
+    // kept) is not in that copy: the next close must save or ask again.
+    if (notes.autoSaveStatus() == AutoSaveStatus::saving)
+        m_exitSettled = false;
+    // Shown once per failure; a later successful write ends it.
     const bool failed = notes.autoSaveStatus() == AutoSaveStatus::failed;
     if (failed && !m_saveFailedShown && m_window) {
         m_window->mainScreen()->messageBar()->showMessage(

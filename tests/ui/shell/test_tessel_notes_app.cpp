@@ -58,6 +58,7 @@ private Q_SLOTS:
     void closeAfterAFailedSaveAsks_data();
     void closeAfterAFailedSaveAsks();
     void exitWithoutAWritableDataFileKeepsACopy();
+    void editAfterACancelledLogoutIsAskedAboutAgain();
     void damagedDataFileIsReportedUntilDismissed();
     void failedSaveShowsInTheMessageBar();
     void readOnlyProgramFolderKeepsNotesInTheUserFolder();
@@ -247,6 +248,27 @@ void TestTesselNotesApp::exitWithoutAWritableDataFileKeepsACopy()
     QCOMPARE(copies.size(), 1);
     QVERIFY(readFile(backups.filePath(copies.first())).contains("last words"));
     QVERIFY(!readFile(app.storage.dataFile()).contains("last words"));
+    app.storage.context->setSaveFaultHook({});
+}
+
+void TestTesselNotesApp::editAfterACancelledLogoutIsAskedAboutAgain()
+{
+    test::AppFixture app;
+    QVERIFY(app.ready());
+    app.storage.context->setSaveFaultHook([](SaveStep step) { return step != SaveStep::writeTemp; });
+    const Note note = test::await(app.notes().createNote());
+    app.notes().updateNoteContent(note.id(), QStringLiteral("first words"));
+    // The session manager asks for the data, a copy is kept, then the logout is cancelled.
+    QVERIFY(app.root.saveBeforeExit());
+    app.notes().updateNoteContent(note.id(), QStringLiteral("later words"));
+    int asked = 0;
+    app.root.setUnsavedChangesPrompt([&](QWidget *, const QString &) {
+        ++asked;
+        return UnsavedChangesChoice::stay;
+    });
+
+    QVERIFY(!app.window()->close());
+    QCOMPARE(asked, 1);
     app.storage.context->setSaveFaultHook({});
 }
 
