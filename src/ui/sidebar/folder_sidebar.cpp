@@ -24,23 +24,10 @@
 #include <QVBoxLayout>
 
 #include <functional>
-#include <type_traits>
 
 namespace qb {
 
 namespace {
-
-// A store operation answers with nothing, a bool, or a future of either; the dialogs wait
-// for a future of bool.
-template <typename Result> QFuture<bool> asSaveResult(Result result)
-{
-    if constexpr (std::is_same_v<Result, bool>)
-        return QtFuture::makeReadyFuture(result);
-    else if constexpr (std::is_same_v<Result, QFuture<bool>>)
-        return result;
-    else
-        return result.then([] { return true; });
-}
 
 // The scrolling body of the folder list: it takes folder drags from the tiles' handles
 // and reports the folder's old position and the gap it was dropped in (counted in the
@@ -390,48 +377,41 @@ std::optional<Folder> FolderSidebar::_folder(const QString &id) const
     return std::nullopt;
 }
 
+bool FolderSidebar::_askUnlockIfLocked(const QString &id)
+{
+    if (!m_stores.notes().isFolderLocked(id))
+        return false;
+    if (const auto folder = _folder(id))
+        _showUnlockDialog(*folder);
+    return true;
+}
+
 void FolderSidebar::_openFolder(const QString &id)
 {
-    NoteProvider &store = m_stores.notes();
-    if (store.isFolderLocked(id)) {
-        if (const auto folder = _folder(id))
-            _showUnlockDialog(*folder);
-        return;
-    }
-    store.selectFolder(id);
+    if (!_askUnlockIfLocked(id))
+        m_stores.notes().selectFolder(id);
 }
 
 void FolderSidebar::_editFolder(const QString &id)
 {
-    const auto folder = _folder(id);
-    if (!folder)
+    if (_askUnlockIfLocked(id))
         return;
-    if (m_stores.notes().isFolderLocked(id))
-        _showUnlockDialog(*folder);
-    else
+    if (const auto folder = _folder(id))
         _showRenameFolderDialog(*folder);
 }
 
 void FolderSidebar::_deleteFolder(const QString &id)
 {
-    const auto folder = _folder(id);
-    if (!folder)
+    if (_askUnlockIfLocked(id))
         return;
-    if (m_stores.notes().isFolderLocked(id))
-        _showUnlockDialog(*folder);
-    else
+    if (const auto folder = _folder(id))
         _confirmDeleteFolder(*folder);
 }
 
 void FolderSidebar::_lockButton(const QString &id)
 {
-    NoteProvider &store = m_stores.notes();
-    if (store.isFolderLocked(id)) {
-        if (const auto folder = _folder(id))
-            _showUnlockDialog(*folder);
-        return;
-    }
-    store.lockFolder(id);
+    if (!_askUnlockIfLocked(id))
+        m_stores.notes().lockFolder(id);
 }
 
 void FolderSidebar::_showUnlockDialog(const Folder &folder)
@@ -444,8 +424,8 @@ void FolderSidebar::showCreateFolderDialog()
 {
     NoteProvider &store = m_stores.notes();
     auto save = [&store](const FolderEditResult &result) {
-        return asSaveResult(store.createFolder(result.name, result.colorValue, result.iconName,
-                                               result.isProtected, result.password.value_or(QString())));
+        return store.createFolder(result.name, result.colorValue, result.iconName, result.isProtected,
+                                  result.password.value_or(QString()));
     };
     _openDialog(new FolderEditDialog(m_stores.theme(), m_stores.locale(), FolderEditInit{},
                                      QStringLiteral("New Folder (新規フォルダ作成)"),
@@ -457,8 +437,8 @@ void FolderSidebar::_showRenameFolderDialog(const Folder &folder)
     NoteProvider &store = m_stores.notes();
     const QString id = folder.id();
     auto save = [&store, id](const FolderEditResult &result) {
-        return asSaveResult(store.updateFolderDetails(id, result.name, result.iconName, result.colorValue,
-                                                      result.isProtected, result.password));
+        return store.updateFolderDetails(id, result.name, result.iconName, result.colorValue,
+                                         result.isProtected, result.password);
     };
     FolderEditInit init;
     init.name = folder.name();
