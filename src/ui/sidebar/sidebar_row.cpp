@@ -273,8 +273,9 @@ void SidebarRow::dragEnterEvent(QDragEnterEvent *event)
 
 void SidebarRow::dragMoveEvent(QDragMoveEvent *event)
 {
-    const std::optional<Note> note = draggedNote(m_notes, event->mimeData());
-    if (note && acceptsNote(*note))
+    // The answer given on entry holds: a store lookup on every pointer move would scan all
+    // notes, and the drop looks the note up again anyway.
+    if (m_dragOver)
         event->acceptProposedAction();
     else
         event->ignore();
