@@ -190,4 +190,9 @@ QString ThemedDialog::fieldStyle(const ThemeData &theme, const QColor &focusColo
         .arg(cssColor(theme.textPrimary), cssColor(theme.border), cssColor(focusColor));
 }
 
+void ThemedDialog::setTextColor(QWidget *widget, const QColor &color)
+{
+    widget->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)));
+}
+
 } // namespace qb

@@ -73,6 +73,8 @@ protected:
     static QString filledButtonStyle(const QColor &color);
     // The outlined text field look shared by the dialogs' fields.
     static QString fieldStyle(const ThemeData &theme, const QColor &focusColor);
+    // A label's text colour, set by style sheet: the dialogs' style sheets override a palette.
+    static void setTextColor(QWidget *widget, const QColor &color);
 
 private:
     ThemeProvider &m_theme;
