@@ -1,5 +1,6 @@
 #include "ui/sidebar/folder_sidebar.h"
 
+#include "core/state/folder_states.h"
 #include "core/state/locale_provider.h"
 #include "core/state/note_provider.h"
 #include "core/state/theme_provider.h"
@@ -20,7 +21,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
-#include <QSet>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -293,16 +293,12 @@ void FolderSidebar::_rebuild()
     if (!m_counts || m_counts->revision != store.membershipRevision()) {
         Counts counts;
         counts.revision = store.membershipRevision();
-        // One pass over the store's own list, without copying it: a note is in the trash when
-        // it is deleted or its folder is.
-        QSet<QString> trashedFolders;
-        for (const Folder &folder : store.allFolders()) {
-            if (folder.isDeleted())
-                trashedFolders.insert(folder.id());
-        }
+        // One pass over the store's own list, without copying it, with the store's trash rule;
+        // locks do not change the counts.
+        const FolderStates states(store.allFolders(), {});
         counts.perFolder.reserve(store.allFolders().size());
         for (const Note &note : store.allNotes()) {
-            if (note.isDeleted() || (!trashedFolders.isEmpty() && trashedFolders.contains(note.folderId()))) {
+            if (states.isInTrash(note)) {
                 ++counts.trashed;
                 continue;
             }
