@@ -60,7 +60,7 @@ protected:
     // A button in the bottom row, left to right in the order of the calls.
     QPushButton *addButton(const QString &objectName);
     void setBusy(bool busy);
-    ThemeData theme() const;
+    const ThemeData &theme() const { return m_themeData; }
     ThemeProvider &themeStore() const { return m_theme; }
     // Called once at the end of the subclass constructor and on each theme change.
     virtual void restyle(const ThemeData &theme);
@@ -78,6 +78,8 @@ protected:
 
 private:
     ThemeProvider &m_theme;
+    // Built once per theme change, not on every paint.
+    ThemeData m_themeData;
     QHBoxLayout *m_titleRow = nullptr;
     QLabel *m_title = nullptr;
     QVBoxLayout *m_content = nullptr;
