@@ -217,8 +217,6 @@ SidebarNavItem *FolderSidebar::_buildNavItem(const QString &glyph, const QString
             m_stores.notes().toggleNoteFavorite(note.id());
             _showMessage(QStringLiteral("Added %1 to Favorites").arg(_quotedTitle(note)));
         });
-    } else {
-        item->setAccepts([](const Note &) { return false; });
     }
     return item;
 }
