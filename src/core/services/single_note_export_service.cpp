@@ -4,9 +4,6 @@
 #include "core/storage/file_dialogs.h"
 #include "core/storage/storage_context.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QStorageInfo>
 #include <QStringBuilder>
 
 namespace qb {
@@ -94,27 +91,6 @@ QString replaceInlineCodeAndLineFeeds(const QString &s)
     }
     appendWithBreaks(QStringView(s).sliced(copied));
     return out;
-}
-
-// Why writing path failed, as the system words it. Probes the folder and the temporary
-// name the writer uses; the target itself is not touched.
-QString writeFailureReason(const QString &path, qsizetype size)
-{
-    const QFileInfo info(path);
-    const QString dir = info.absolutePath();
-    if (!QFileInfo(dir).isDir())
-        return QStringLiteral("the folder does not exist");
-    if (info.isDir())
-        return QStringLiteral("a folder has that name");
-    QFile probe(path + QStringLiteral(".partial"));
-    if (!probe.open(QIODevice::WriteOnly))
-        return probe.errorString();
-    probe.close();
-    probe.remove();
-    const QStorageInfo storage(dir);
-    if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < size)
-        return QStringLiteral("No space left on device");
-    return QStringLiteral("the file could not be written");
 }
 
 } // namespace
@@ -240,9 +216,9 @@ QFuture<NoteExportResult> SingleNoteExportService::exportSingleNote(StorageConte
         return QtFuture::makeReadyFuture(NoteExportResult{});
     return context.executor().run([path = *path, content, format, title] {
         const QByteArray bytes = fileText(content, format, title).toUtf8();
-        if (!writeFileAtomically(path, bytes))
-            return NoteExportResult{NoteExportResult::Outcome::failed, path,
-                                    writeFailureReason(path, bytes.size())};
+        const QString error = writeChosenFile(path, bytes);
+        if (!error.isEmpty())
+            return NoteExportResult{NoteExportResult::Outcome::failed, path, error};
         return NoteExportResult{NoteExportResult::Outcome::written, path, {}};
     });
 }

@@ -1,11 +1,6 @@
 #pragma once
 
-#include "core/model/app_data.h"
-
-#include <QDateTime>
 #include <QString>
-
-#include <optional>
 
 namespace qb {
 
@@ -40,40 +35,5 @@ struct ImportResult
     ImportStatus status = ImportStatus::cancelled;
     QString detail;
 };
-
-enum class ExportStatus
-{
-    exported,  // path holds the file written
-    cancelled, // the file dialog was cancelled
-    failed,    // reason says why the file could not be written
-};
-
-struct ExportResult
-{
-    ExportStatus status = ExportStatus::cancelled;
-    QString path;
-    QString reason;
-};
-
-// Executor-thread helpers of the whole-collection export and import.
-namespace transfer {
-
-// The chosen file read as a backup: the document, or the reason it cannot be used (a read
-// failure's reason, or an empty text when the content is not a QuillBay backup).
-struct BackupRead
-{
-    std::optional<AppData> document;
-    QString reason;
-};
-BackupRead readBackupFile(const QString &path);
-
-// Writes the document over path through a temporary file, creating the folder. An empty
-// text when written, otherwise the reason.
-QString writeDocument(const QString &path, const AppData &document);
-
-// "quillbay_backup_" + date + "_before_import_" + milliseconds + ".json" inside backupsDir.
-QString beforeImportBackupPath(const QString &backupsDir, const QDateTime &now);
-
-} // namespace transfer
 
 } // namespace qb

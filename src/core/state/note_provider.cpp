@@ -2,11 +2,8 @@
 
 #include "core/services/password_digest.h"
 #include "core/state/folder_states.h"
-#include "core/storage/file_dialogs.h"
 #include "core/storage/queued_future.h"
 #include "core/storage/storage_context.h"
-
-#include <QDateTime>
 
 #include <QStringList>
 #include <QUuid>
@@ -14,7 +11,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <type_traits>
 
 namespace qb {
 
@@ -187,15 +183,7 @@ QFuture<T> NoteProvider::_whenIdle(std::function<QFuture<T>()> operation, bool k
     QFuture<T> future = promise->future();
     promise->start();
     m_queued.push_back([promise, operation = std::move(operation)] {
-        operation().then([promise](QFuture<T> done) {
-            if constexpr (!std::is_void_v<T>) {
-                if (done.resultCount() > 0)
-                    promise->addResult(done.result());
-            }
-            if (done.isCanceled())
-                promise->future().cancel();
-            promise->finish();
-        });
+        operation().then([promise](QFuture<T> done) { finishWith(*promise, done); });
     });
     return future;
 }
@@ -360,11 +348,16 @@ private:
 
 } // namespace
 
+bool NoteProvider::_filteredViewIsCurrent() const
+{
+    return m_filtered && m_filtered->revision == m_membershipRevision &&
+           m_filtered->viewId == m_selectedFolderId && m_filtered->searchQuery == m_searchQuery &&
+           m_filtered->sortOrder == m_sortOrder;
+}
+
 const std::vector<qsizetype> &NoteProvider::_filteredIndices() const
 {
-    if (m_filtered && m_filtered->revision == m_membershipRevision &&
-        m_filtered->viewId == m_selectedFolderId && m_filtered->searchQuery == m_searchQuery &&
-        m_filtered->sortOrder == m_sortOrder)
+    if (_filteredViewIsCurrent())
         return m_filtered->indices;
 
     FilteredView view{m_membershipRevision, m_selectedFolderId, m_searchQuery, m_sortOrder, {}};
@@ -384,9 +377,7 @@ const std::vector<qsizetype> &NoteProvider::_filteredIndices() const
 void NoteProvider::_refilterNote(qsizetype index)
 {
     // Only a view made from the current state can be mended; any other is rebuilt on use.
-    if (!m_filtered || m_filtered->revision != m_membershipRevision ||
-        m_filtered->viewId != m_selectedFolderId || m_filtered->searchQuery != m_searchQuery ||
-        m_filtered->sortOrder != m_sortOrder)
+    if (!_filteredViewIsCurrent())
         return;
     std::vector<qsizetype> &indices = m_filtered->indices;
     indices.erase(std::remove(indices.begin(), indices.end(), index), indices.end());
@@ -1086,7 +1077,9 @@ QFuture<bool> NoteProvider::_verifyAndUnlock(const QString &id, const QString &e
 
 QFuture<std::optional<QString>> NoteProvider::exportData()
 {
-    return _whenIdle<std::optional<QString>>([this] { return m_storage.exportData(_buildDocument()); });
+    return exportDataReporting().then([](const ExportResult &result) {
+        return result.status == ExportStatus::exported ? std::optional<QString>(result.path) : std::nullopt;
+    });
 }
 
 QFuture<std::optional<QString>> NoteProvider::keepUnsavedCopy()
@@ -1107,22 +1100,7 @@ QFuture<bool> NoteProvider::importData()
 
 QFuture<ExportResult> NoteProvider::exportDataReporting()
 {
-    return _whenIdle<ExportResult>([this] { return _exportDataReporting(); });
-}
-
-QFuture<ExportResult> NoteProvider::_exportDataReporting()
-{
-    const std::optional<QString> path = m_storage.context().dialogs().saveFile(
-        QStringLiteral("QuillBay Data Export"),
-        QStringLiteral("quillbay_backup_%1.json").arg(QDateTime::currentMSecsSinceEpoch()),
-        QStringLiteral("json"));
-    if (!path || path->isEmpty())
-        return QtFuture::makeReadyFuture(ExportResult{});
-    return m_storage.context().executor().run([path = *path, document = _buildDocument()] {
-        const QString reason = transfer::writeDocument(path, document);
-        return reason.isEmpty() ? ExportResult{ExportStatus::exported, path, {}}
-                                : ExportResult{ExportStatus::failed, path, reason};
-    });
+    return _whenIdle<ExportResult>([this] { return m_storage.exportDataReporting(_buildDocument()); });
 }
 
 QFuture<ImportResult> NoteProvider::importData(std::function<QFuture<bool>(const ImportQuestion &)> confirm)
@@ -1132,18 +1110,12 @@ QFuture<ImportResult> NoteProvider::importData(std::function<QFuture<bool>(const
 
 QFuture<ImportResult> NoteProvider::_importData(std::function<QFuture<bool>(const ImportQuestion &)> confirm)
 {
-    const std::optional<QString> path = m_storage.context().dialogs().openFile(
-        QStringLiteral("Select QuillBay Backup JSON"), QStringLiteral("json"));
-    if (!path || path->isEmpty())
-        return QtFuture::makeReadyFuture(ImportResult{});
-
     auto imported = std::make_shared<AppData>();
-    return m_storage.context()
-        .executor()
-        .run([path = *path] { return transfer::readBackupFile(path); })
+    return m_storage.importDataReporting()
         .then(this,
-              [this, confirm = std::move(confirm),
-               imported](transfer::BackupRead read) -> QFuture<ImportResult> {
+              [this, confirm = std::move(confirm), imported](DocumentRead read) -> QFuture<ImportResult> {
+                  if (!read.chosen)
+                      return QtFuture::makeReadyFuture(ImportResult{});
                   if (!read.document) {
                       return QtFuture::makeReadyFuture(
                           read.reason.isEmpty() ? ImportResult{ImportStatus::notABackup, {}}
@@ -1169,21 +1141,7 @@ QFuture<ImportResult> NoteProvider::_replaceCollection(AppData imported)
 {
     // The collection about to be replaced goes to the backups folder first; the next save
     // would otherwise overwrite its last copy in ".bak".
-    const QDateTime now = QDateTime::currentDateTime();
-    return m_storage.getWorkingDir()
-        .then(this,
-              [this, now, current = _buildDocument()](const std::optional<QString> &dir) {
-                  if (!dir)
-                      return QtFuture::makeReadyFuture(std::optional<QString>());
-                  const QString backup =
-                      transfer::beforeImportBackupPath(*dir + QStringLiteral("/backups"), now);
-                  return m_storage.context().executor().run([backup, current] {
-                      return transfer::writeDocument(backup, current).isEmpty()
-                                 ? std::optional<QString>(backup)
-                                 : std::nullopt;
-                  });
-              })
-        .unwrap()
+    return m_storage.keepBeforeImportCopy(_buildDocument())
         .then(this,
               [this, imported =
                          std::move(imported)](const std::optional<QString> &backup) -> QFuture<ImportResult> {

@@ -182,7 +182,6 @@ private:
     bool _isBusy() const { return m_state == NoteStoreState::loading || m_digestsPending > 0; }
     void _runQueued();
     QFuture<ImportResult> _importData(std::function<QFuture<bool>(const ImportQuestion &)> confirm);
-    QFuture<ExportResult> _exportDataReporting();
     // Makes the digest of password on a worker thread, then runs apply with it on this
     // thread; operations called meanwhile wait. False without apply when it failed.
     QFuture<bool> _withDigest(const QString &password, std::function<QFuture<bool>(const QString &)> apply);
@@ -206,6 +205,8 @@ private:
     // Positions in the note list of the current view, searched and sorted; kept until the
     // view, the search, the order or the membership revision changes.
     const std::vector<qsizetype> &_filteredIndices() const;
+    // The kept view was made from the current view, search, order and membership.
+    bool _filteredViewIsCurrent() const;
     // After a title or content edit of the note at index: takes it out of the kept view and
     // puts it back where the filter and the order place it now.
     void _refilterNote(qsizetype index);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <cerrno>
 
@@ -24,6 +25,27 @@ constexpr qint64 copyChunkSize = qint64(1) << 20;
 QString partialName(const QString &path)
 {
     return path + QStringLiteral(".partial");
+}
+
+// Why writing path failed, as the system words it. Probes the folder and the temporary
+// name the writer uses; the target itself is not touched.
+QString writeFailureReason(const QString &path, qsizetype size)
+{
+    const QFileInfo info(path);
+    const QString dir = info.absolutePath();
+    if (!QFileInfo(dir).isDir())
+        return QStringLiteral("the folder does not exist");
+    if (info.isDir())
+        return QStringLiteral("a folder has that name");
+    QFile probe(partialName(path));
+    if (!probe.open(QIODevice::WriteOnly))
+        return probe.errorString();
+    probe.close();
+    probe.remove();
+    const QStorageInfo storage(dir);
+    if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < size)
+        return QStringLiteral("No space left on device");
+    return QStringLiteral("the file could not be written");
 }
 
 #ifdef Q_OS_WIN
@@ -178,6 +200,11 @@ bool writeFileAtomically(const QString &path, QByteArrayView bytes)
         return false;
     }
     return syncDirectory(QFileInfo(path).absolutePath());
+}
+
+QString writeChosenFile(const QString &path, QByteArrayView bytes)
+{
+    return writeFileAtomically(path, bytes) ? QString() : writeFailureReason(path, bytes.size());
 }
 
 bool copyFileAtomically(const QString &from, const QString &to)

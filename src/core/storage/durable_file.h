@@ -35,6 +35,9 @@ void startWriteback(QFile &file, qint64 offset, qint64 length);
 [[nodiscard]] bool writeFileAtomically(const QString &path, QByteArrayView bytes);
 // The same for a copy of the regular file from.
 [[nodiscard]] bool copyFileAtomically(const QString &from, const QString &to);
+// writeFileAtomically for a file the user chose: empty when written, otherwise why not, as
+// the system words it.
+[[nodiscard]] QString writeChosenFile(const QString &path, QByteArrayView bytes);
 
 // Creates dir with its parents; true when it is a folder afterwards.
 [[nodiscard]] bool ensureDirectory(const QString &dir);

@@ -10,6 +10,19 @@
 
 namespace qb {
 
+// Hands the result (or the cancellation) of the finished future done to promise and
+// finishes it.
+template <typename T> void finishWith(QPromise<T> &promise, const QFuture<T> &done)
+{
+    if constexpr (!std::is_void_v<T>) {
+        if (done.resultCount() > 0)
+            promise.addResult(done.result());
+    }
+    if (done.isCanceled())
+        promise.future().cancel();
+    promise.finish();
+}
+
 // A future that takes future's result and finishes from context's event loop, never inside
 // this call. QFuture::then(context, …) runs its continuation at once when the work is
 // already done, which would let a store notify from its constructor, before anyone could
@@ -24,14 +37,7 @@ template <typename T> QFuture<T> queuedOn(QObject *context, QFuture<T> future)
     promise->start();
     auto *watcher = new QFutureWatcher<T>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [promise, watcher] {
-        const QFuture<T> done = watcher->future();
-        if constexpr (!std::is_void_v<T>) {
-            if (done.resultCount() > 0)
-                promise->addResult(done.result());
-        }
-        if (done.isCanceled())
-            promise->future().cancel();
-        promise->finish();
+        finishWith(*promise, watcher->future());
         watcher->deleteLater();
     });
     watcher->setFuture(future);

@@ -47,7 +47,8 @@ struct DataFileGuard
 {
     // Saves are refused with this reason, so the file that could not be read stays as it is.
     QString readOnlyReason;
-    // The ".bak" read as a valid document during a failed load: saves leave it in place.
+    // The ".bak" read as a valid document, or could not be read at all, during a failed
+    // load: saves leave it in place.
     bool keepBackup = false;
 };
 

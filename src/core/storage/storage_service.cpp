@@ -192,9 +192,8 @@ LoadResult loadDocument(StorageContext &context)
         guard.readOnlyReason =
             QStringLiteral("the data file could not be read at start, so it is left untouched");
 
-    QString backupReason;
-    if (const std::optional<QByteArray> bytes =
-            readRegularFile(path + QStringLiteral(".bak"), backupReason)) {
+    const QString backup = path + QStringLiteral(".bak");
+    if (const std::optional<QByteArray> bytes = readRegularFile(backup)) {
         if (std::optional<AppData> document = AppData::fromJson(*bytes)) {
             // The previous version stands in, and stays as it is for the rest of the run.
             guard.keepBackup = true;
@@ -202,6 +201,9 @@ LoadResult loadDocument(StorageContext &context)
             result.document = std::move(document);
             return result;
         }
+    } else if (QFileInfo::exists(backup)) {
+        // A ".bak" that could not be read may still hold the last good version.
+        guard.keepBackup = true;
     }
     result.outcome = LoadResult::Outcome::failed;
     return result;
@@ -429,19 +431,34 @@ bool switchMode(StorageContext &context, StorageMode target)
     return true;
 }
 
-std::optional<QString> exportDocument(const QString &path, const AppData &data)
+// The content of a file the user chose, read as a collection.
+DocumentRead readChosenDocument(const QString &path)
 {
-    if (!writeFileAtomically(path, data.toJson()))
-        return std::nullopt;
-    return path;
+    DocumentRead read{true, std::nullopt, {}};
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        read.reason = QStringLiteral("the file does not exist");
+        return read;
+    }
+    // Anything but a regular file (a folder, a pipe) is no backup.
+    if (!info.isFile())
+        return read;
+    if (const std::optional<QByteArray> bytes = readRegularFile(path, read.reason))
+        read.document = AppData::fromJson(*bytes);
+    return read;
 }
 
-std::optional<AppData> importDocument(const QString &path)
+// Writes data as name into the working directory's "backups" folder. The path, or empty.
+std::optional<QString> writeIntoBackups(StorageContext &context, const QString &name, const AppData &data)
 {
-    const std::optional<QByteArray> bytes = readRegularFile(path);
-    if (!bytes)
+    const std::optional<QString> dir = resolveWorkingDir(context);
+    if (!dir)
         return std::nullopt;
-    return AppData::fromJson(*bytes);
+    const QString folder = *dir + QStringLiteral("/backups");
+    const QString path = folder + u'/' + name;
+    if (!ensureDirectory(folder) || !writeFileAtomically(path, data.toJson()))
+        return std::nullopt;
+    return path;
 }
 
 } // namespace
@@ -470,18 +487,11 @@ QFuture<LoadResult> StorageService::loadDataReporting()
 
 QFuture<std::optional<QString>> StorageService::keepUnsavedCopy(AppData data)
 {
-    return m_context.executor().run(
-        [&context = m_context, data = std::move(data)]() -> std::optional<QString> {
-            const std::optional<QString> dir = resolveWorkingDir(context);
-            if (!dir)
-                return std::nullopt;
-            const QString folder = *dir + QStringLiteral("/backups");
-            const QString path =
-                folder + QStringLiteral("/quillbay_unsaved_%1.json").arg(QDateTime::currentMSecsSinceEpoch());
-            if (!ensureDirectory(folder) || !writeFileAtomically(path, data.toJson()))
-                return std::nullopt;
-            return path;
-        });
+    return m_context.executor().run([&context = m_context, data = std::move(data)] {
+        return writeIntoBackups(
+            context, QStringLiteral("quillbay_unsaved_%1.json").arg(QDateTime::currentMSecsSinceEpoch()),
+            data);
+    });
 }
 
 QFuture<bool> StorageService::saveData(AppData data)
@@ -559,25 +569,51 @@ QFuture<bool> StorageService::switchStorageMode(StorageMode target)
     return m_context.executor().run([&context = m_context, target] { return switchMode(context, target); });
 }
 
-QFuture<std::optional<QString>> StorageService::exportData(AppData data)
+QFuture<ExportResult> StorageService::exportDataReporting(AppData data)
 {
     const std::optional<QString> path = m_context.dialogs().saveFile(
         QStringLiteral("QuillBay Data Export"),
         QStringLiteral("quillbay_backup_%1.json").arg(QDateTime::currentMSecsSinceEpoch()),
         QStringLiteral("json"));
     if (!path || path->isEmpty())
-        return QtFuture::makeReadyFuture(std::optional<QString>());
-    return m_context.executor().run(
-        [path = *path, data = std::move(data)] { return exportDocument(path, data); });
+        return QtFuture::makeReadyFuture(ExportResult{});
+    return m_context.executor().run([path = *path, data = std::move(data)] {
+        const QString reason = writeChosenFile(path, data.toJson());
+        return ExportResult{reason.isEmpty() ? ExportStatus::exported : ExportStatus::failed, path, reason};
+    });
 }
 
-QFuture<std::optional<AppData>> StorageService::importData()
+QFuture<std::optional<QString>> StorageService::exportData(AppData data)
+{
+    return exportDataReporting(std::move(data)).then([](const ExportResult &result) {
+        return result.status == ExportStatus::exported ? std::optional<QString>(result.path) : std::nullopt;
+    });
+}
+
+QFuture<DocumentRead> StorageService::importDataReporting()
 {
     const std::optional<QString> path =
         m_context.dialogs().openFile(QStringLiteral("Select QuillBay Backup JSON"), QStringLiteral("json"));
     if (!path || path->isEmpty())
-        return QtFuture::makeReadyFuture(std::optional<AppData>());
-    return m_context.executor().run([path = *path] { return importDocument(path); });
+        return QtFuture::makeReadyFuture(DocumentRead{});
+    return m_context.executor().run([path = *path] { return readChosenDocument(path); });
+}
+
+QFuture<std::optional<AppData>> StorageService::importData()
+{
+    return importDataReporting().then([](const DocumentRead &read) { return read.document; });
+}
+
+QFuture<std::optional<QString>> StorageService::keepBeforeImportCopy(AppData data)
+{
+    return m_context.executor().run([&context = m_context, data = std::move(data)] {
+        const QDateTime now = QDateTime::currentDateTime();
+        return writeIntoBackups(context,
+                                QStringLiteral("quillbay_backup_%1_before_import_%2.json")
+                                    .arg(now.date().toString(QStringLiteral("yyyy-MM-dd")))
+                                    .arg(now.toMSecsSinceEpoch()),
+                                data);
+    });
 }
 
 QFuture<void> StorageService::performDailyBackup(AppData data)

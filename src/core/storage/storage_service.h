@@ -44,6 +44,30 @@ struct LoadResult
     bool dataFileReadOnly = false;
 };
 
+enum class ExportStatus
+{
+    exported,  // path holds the file written
+    cancelled, // the file dialog was cancelled
+    failed,    // reason says why the file could not be written
+};
+
+struct ExportResult
+{
+    ExportStatus status = ExportStatus::cancelled;
+    QString path;
+    QString reason;
+};
+
+// A file the user chose, read as a collection.
+struct DocumentRead
+{
+    bool chosen = false; // false when the file dialog was cancelled
+    std::optional<AppData> document;
+    // Without a document: why the file could not be read, or empty when its content is not
+    // a QuillBay backup.
+    QString reason;
+};
+
 // Ordered members of a small settings file, written as compact JSON in this order.
 using JsonTextMembers = QList<std::pair<QString, QString>>;
 
@@ -68,8 +92,9 @@ public:
     // (a damaged file is then copied to ".corrupted_<ms>" and left in place).
     QFuture<std::optional<AppData>> loadData();
     // loadData with what it found. When the data file cannot be read, the ".bak" is tried;
-    // for the rest of the run a ".bak" that reads is never replaced, and a data file that
-    // could not be read at all (or not be copied) is never written over.
+    // for the rest of the run a ".bak" that reads, or cannot be read at all, is never
+    // replaced, and a data file that could not be read at all (or not be copied) is never
+    // written over.
     QFuture<LoadResult> loadDataReporting();
     // Writes the document into "backups" as "quillbay_unsaved_<ms>.json" (the export
     // format), for a session that ends while the data file cannot be written. The path,
@@ -97,11 +122,17 @@ public:
     QFuture<bool> switchStorageMode(StorageMode target);
 
     // Asks for a file name (interface thread, through the context's dialogs), then writes
-    // the document there. The path written, or empty when cancelled or the write failed.
+    // the document there.
+    QFuture<ExportResult> exportDataReporting(AppData data);
+    // The path written, or empty when cancelled or the write failed.
     QFuture<std::optional<QString>> exportData(AppData data);
-    // Asks for a file (interface thread), then reads it as a document. Empty when
-    // cancelled or unreadable.
+    // Asks for a file (interface thread), then reads it as a document.
+    QFuture<DocumentRead> importDataReporting();
+    // The document, or empty when cancelled or unreadable.
     QFuture<std::optional<AppData>> importData();
+    // Writes the collection an import is about to replace into "backups" as
+    // "quillbay_backup_<date>_before_import_<ms>.json". The path, or empty on failure.
+    QFuture<std::optional<QString>> keepBeforeImportCopy(AppData data);
 
     // Writes today's backup into "backups" unless it exists and keeps the seven newest
     // ".json" files there. Fails silently.

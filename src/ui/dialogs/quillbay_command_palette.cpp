@@ -4,11 +4,13 @@
 #include "core/state/locale_provider.h"
 #include "core/state/note_provider.h"
 #include "core/state/theme_provider.h"
+#include "ui/components/dialog_backdrop.h"
 #include "ui/components/tessel_kbd_badge.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/tessel_theme.h"
 
 #include <QApplication>
+#include <QDialog> // dialog_backdrop.h needs it complete
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,7 +19,7 @@
 #include <QMouseEvent>
 #include <QListView>
 #include <QPainter>
-#include <QPainterPath>
+#include <QSet>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -26,7 +28,6 @@ namespace qb {
 
 namespace {
 
-constexpr QRgb scrimColor = 0x8A000000;
 constexpr QRgb amber = 0xFFFFC107;
 constexpr QRgb headingGrey = 0xFF9CA3AF;
 constexpr int rowGap = 6;
@@ -169,9 +170,16 @@ CommandPaletteModel::CommandPaletteModel(QObject *parent) : QAbstractListModel(p
 QList<Note> CommandPaletteModel::results(const NoteProvider &notes, const QString &searchText)
 {
     const QString query = searchText.trimmed().toLower();
+    // The store's lock rule asked once per folder, not once per note: this runs on every
+    // keystroke and every store change while the palette is open.
+    QSet<QString> lockedFolderIds;
+    for (const Folder &folder : notes.allFolders()) {
+        if (notes.isFolderLocked(folder.id()))
+            lockedFolderIds.insert(folder.id());
+    }
     QList<Note> results;
     for (const Note &note : notes.notes()) {
-        if (notes.isFolderLocked(note.folderId()))
+        if (lockedFolderIds.contains(note.folderId()))
             continue;
         if (query.isEmpty()) {
             results.append(note);
@@ -476,8 +484,9 @@ void QuillBayCommandPalette::mousePressEvent(QMouseEvent *event)
 
 void QuillBayCommandPalette::paintEvent(QPaintEvent *)
 {
+    // The same dim layer as the dialogs' backdrop.
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgba(scrimColor));
+    painter.fillRect(rect(), QColor::fromRgba(DialogBackdrop::scrimColor));
 }
 
 void QuillBayCommandPalette::_reposition()

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace qb {
 
@@ -211,7 +212,8 @@ CardLayout NoteCardDelegate::layoutCard(const QRect &itemRect, const Note &note,
         layout.pin = QRect(titleLeft, content.top() + (titleRowHeight - pinSize) / 2, pinSize, pinSize);
         titleLeft += pinSize + pinGap;
     }
-    const int dateWidth = QFontMetrics(m_dateFont).horizontalAdvance(cardDate(note.updatedAt()));
+    layout.dateText = cardDate(note.updatedAt());
+    const int dateWidth = QFontMetrics(m_dateFont).horizontalAdvance(layout.dateText);
     layout.date = QRect(content.right() + 1 - dateWidth, content.top(), dateWidth, titleRowHeight);
     layout.title = QRect(titleLeft, content.top(), std::max(0, layout.date.left() - dateGap - titleLeft),
                          titleRowHeight);
@@ -231,8 +233,8 @@ CardLayout NoteCardDelegate::layoutCard(const QRect &itemRect, const Note &note,
         m_compact ? (hovered || selected) : (trashView || hovered || selected || note.isFavorite());
     const int iconSize = m_compact ? compactIconSize : detailedIconSize;
     const int buttonSize = iconSize + 2 * buttonPadding;
-    const auto buttons = trashView ? QList<CardButtonKind>(std::begin(trashButtons), std::end(trashButtons))
-                                   : QList<CardButtonKind>(std::begin(liveButtons), std::end(liveButtons));
+    const std::span<const CardButtonKind> buttons = trashView ? std::span<const CardButtonKind>(trashButtons)
+                                                              : std::span<const CardButtonKind>(liveButtons);
 
     int rowTop = 0;
     int buttonsLeft = content.right() + 1;
@@ -408,7 +410,7 @@ void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 
     painter->setFont(m_dateFont);
     painter->setPen(rgba(dark ? 0xFF8E96A4 : 0xFF5A6270));
-    painter->drawText(layout.date, Qt::AlignRight | Qt::AlignVCenter, cardDate(note.updatedAt()));
+    painter->drawText(layout.date, Qt::AlignRight | Qt::AlignVCenter, layout.dateText);
 
     if (!m_compact) {
         const QString snippet = snippetFor(note);

@@ -56,6 +56,7 @@ struct CardLayout
     QRect strip;   // the compact style's action strip; empty when hidden
     QList<CardTag> tags;
     QList<CardButton> buttons; // empty when hidden
+    QString dateText;          // the text shown in date
 };
 
 // What a point of a card hits.

@@ -114,6 +114,7 @@ private Q_SLOTS:
     void damagedDataFileIsCopiedAndKept();
     void failedLoadKeepsEveryGoodCopy_data();
     void failedLoadKeepsEveryGoodCopy();
+    void unreadableBakIsLeftInPlace();
     void failedBackupStepKeepsTheOldBak();
     void unsavedCopyGoesToTheBackupsFolder();
     void failedSaveStepLeavesDataFileWhole_data();
@@ -349,6 +350,23 @@ void TestStorageService::failedLoadKeepsEveryGoodCopy()
         QVERIFY(await(service.saveData(documentTitled(QStringLiteral("newer")))) == writable);
         QCOMPARE(readAll(f.dataFile() + QStringLiteral(".bak")), bak);
     }
+}
+
+void TestStorageService::unreadableBakIsLeftInPlace()
+{
+    test::StorageFixture f;
+    writeAll(f.dataFile(), "{");
+    // Anything that is not a regular file cannot be read back as a document.
+    const QString bak = f.dataFile() + QStringLiteral(".bak");
+    QVERIFY(QDir().mkpath(bak));
+    writeAll(bak + QStringLiteral("/inside"), "kept");
+    StorageService service(*f.context);
+
+    QCOMPARE(await(service.loadDataReporting()).outcome, LoadResult::Outcome::failed);
+    QVERIFY(await(service.saveData(documentTitled(QStringLiteral("fresh")))));
+    QVERIFY(await(service.saveData(documentTitled(QStringLiteral("fresher")))));
+    QCOMPARE(titleIn(f.dataFile()), QStringLiteral("fresher"));
+    QCOMPARE(readAll(bak + QStringLiteral("/inside")), QByteArray("kept"));
 }
 
 void TestStorageService::failedBackupStepKeepsTheOldBak()

@@ -134,6 +134,9 @@ private:
         return count;
     }
     void answer(bool confirm);
+    // Opens the data tab and clicks Import, with the file dialog answering a file holding
+    // content; the message bar is cleared first. Null when the dialog did not open.
+    SettingsDialog *importFile(const QByteArray &content);
     QString message() const { return m_app->screen()->messageBar()->currentText(); }
     AppStores &stores() { return m_app->root.stores(); }
     QString backupsDir() const { return m_app->storage.portableDir() + QStringLiteral("/backups"); }
@@ -191,6 +194,20 @@ void TestSettingsDialog::answer(bool confirm)
     QVERIFY(question);
     click(confirm ? question->confirmButton() : question->cancelButton());
     QTRY_COMPARE(confirmationCount(), 0);
+}
+
+SettingsDialog *TestSettingsDialog::importFile(const QByteArray &content)
+{
+    const QString source = m_app->storage.dir.filePath(QStringLiteral("import.json"));
+    test::writeBytes(source, content);
+    m_app->storage.dialogs.nextAnswer = source;
+    SettingsDialog *dialog = open();
+    if (!dialog)
+        return nullptr;
+    selectTab(dialog, 3);
+    m_app->screen()->messageBar()->clear();
+    click(dialog->findChild<QPushButton *>(QStringLiteral("settingsImportButton")));
+    return dialog;
 }
 
 void TestSettingsDialog::opensOnTheFirstTabFromEveryEntry_data()
@@ -491,13 +508,8 @@ void TestSettingsDialog::importAsksAndKeepsTheReplacedCollection()
 {
     const QStringList before = ids(m_app->notes().allNotes());
     const qsizetype foldersBefore = m_app->notes().allFolders().size();
-    const QString source = m_app->storage.dir.filePath(QStringLiteral("backup.json"));
-    test::writeBytes(source, backupDocument().toJson());
-    m_app->storage.dialogs.nextAnswer = source;
-    SettingsDialog *dialog = open();
+    SettingsDialog *dialog = importFile(backupDocument().toJson());
     QVERIFY(dialog);
-    selectTab(dialog, 3);
-    click(dialog->findChild<QPushButton *>(QStringLiteral("settingsImportButton")));
     QTRY_COMPARE(confirmationCount(), 1);
     QCOMPARE(
         confirmation()->message(),
@@ -528,14 +540,7 @@ void TestSettingsDialog::importAsksAndKeepsTheReplacedCollection()
 void TestSettingsDialog::declinedImportChangesNothing()
 {
     const QList<Note> before = m_app->notes().allNotes();
-    const QString source = m_app->storage.dir.filePath(QStringLiteral("backup.json"));
-    test::writeBytes(source, backupDocument().toJson());
-    m_app->storage.dialogs.nextAnswer = source;
-    SettingsDialog *dialog = open();
-    QVERIFY(dialog);
-    selectTab(dialog, 3);
-    m_app->screen()->messageBar()->clear();
-    click(dialog->findChild<QPushButton *>(QStringLiteral("settingsImportButton")));
+    QVERIFY(importFile(backupDocument().toJson()));
     QTRY_COMPARE(confirmationCount(), 1);
     answer(false);
     m_app->storage.context->executor().waitForIdle();
@@ -568,13 +573,7 @@ void TestSettingsDialog::importFailuresAreReported()
     QFETCH(QString, expected);
     stores().locale().setLanguage(japanese ? AppLanguage::ja : AppLanguage::en);
     const QList<Note> before = m_app->notes().allNotes();
-    const QString source = m_app->storage.dir.filePath(QStringLiteral("bad.json"));
-    test::writeBytes(source, content);
-    m_app->storage.dialogs.nextAnswer = source;
-    SettingsDialog *dialog = open();
-    QVERIFY(dialog);
-    selectTab(dialog, 3);
-    click(dialog->findChild<QPushButton *>(QStringLiteral("settingsImportButton")));
+    QVERIFY(importFile(content));
     QTRY_COMPARE(message(), expected);
     QCOMPARE(confirmationCount(), 0);
     QCOMPARE(m_app->notes().allNotes(), before);
@@ -586,13 +585,7 @@ void TestSettingsDialog::failedPreImportBackupCancelsTheImport()
     QDir(backupsDir()).removeRecursively();
     test::writeBytes(backupsDir(), "in the way");
     const QList<Note> before = m_app->notes().allNotes();
-    const QString source = m_app->storage.dir.filePath(QStringLiteral("backup.json"));
-    test::writeBytes(source, backupDocument().toJson());
-    m_app->storage.dialogs.nextAnswer = source;
-    SettingsDialog *dialog = open();
-    QVERIFY(dialog);
-    selectTab(dialog, 3);
-    click(dialog->findChild<QPushButton *>(QStringLiteral("settingsImportButton")));
+    QVERIFY(importFile(backupDocument().toJson()));
     QTRY_COMPARE(confirmationCount(), 1);
     answer(true);
     QTRY_VERIFY(message().startsWith(QStringLiteral("Import cancelled: ")));
