@@ -196,12 +196,6 @@ QLabel *caption(const QString &text, QWidget *parent)
     return label;
 }
 
-// A style sheet, not the palette: the dialogs' style sheets would override a palette.
-void setTextColor(QWidget *widget, const QColor &color)
-{
-    widget->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)));
-}
-
 } // namespace
 
 const QList<QString> &FolderEditDialog::iconChoices()

@@ -11,28 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <type_traits>
-
 namespace qb {
-
-namespace {
-
-// The check answers at once (bool) or later (a future of bool); both end in one path.
-template <typename Result> QFuture<bool> asFuture(Result result)
-{
-    if constexpr (std::is_same_v<Result, bool>)
-        return QtFuture::makeReadyFuture(result);
-    else
-        return result;
-}
-
-// A style sheet, not the palette: the dialogs' style sheets would override a palette.
-void setTextColor(QWidget *widget, const QColor &color)
-{
-    widget->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)));
-}
-
-} // namespace
 
 PasswordUnlockDialog::PasswordUnlockDialog(ThemeProvider &theme, LocaleProvider &locale, NoteProvider &notes,
                                            Folder folder, QWidget *parent)
@@ -79,7 +58,7 @@ void PasswordUnlockDialog::_handleUnlock()
         return;
     setBusy(true);
     // Exactly as typed: white space at the ends is part of the password.
-    asFuture(m_notes.unlockFolder(m_folder.id(), m_passwordField->text()))
+    m_notes.unlockFolder(m_folder.id(), m_passwordField->text())
         .then(this, [this](bool unlocked) { _unlockFinished(unlocked); })
         .onCanceled(this, [this] { _unlockFinished(false); });
 }
@@ -104,7 +83,6 @@ void PasswordUnlockDialog::restyle(const ThemeData &theme)
     const QColor folderColor = QColor::fromRgba(m_folder.colorValue());
     const QString title = m_locale.unlockFolderTitle() + QStringLiteral(": ") + m_folder.name();
     setWindowTitle(title);
-    setAccessibleName(title);
     const QFontMetrics metrics(titleLabel()->font());
     titleLabel()->setText(metrics.elidedText(title, Qt::ElideRight, titleLabel()->width()));
     titleLabel()->setToolTip(title);

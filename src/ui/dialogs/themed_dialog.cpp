@@ -58,7 +58,8 @@ void BusySpinner::paintEvent(QPaintEvent *)
 }
 
 ThemedDialog::ThemedDialog(ThemeProvider &theme, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_theme(theme)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_theme(theme),
+      m_themeData(TesselTheme::forMode(theme.isDark(), theme.accentColor()))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
@@ -88,13 +89,11 @@ ThemedDialog::ThemedDialog(ThemeProvider &theme, QWidget *parent)
     m_buttons->addWidget(m_spinner);
     outer->addLayout(m_buttons);
 
-    connect(&m_theme, &ThemeProvider::changed, this, [this] { restyle(this->theme()); });
+    connect(&m_theme, &ThemeProvider::changed, this, [this] {
+        m_themeData = TesselTheme::forMode(m_theme.isDark(), m_theme.accentColor());
+        restyle(m_themeData);
+    });
     connect(this, &QWidget::windowTitleChanged, this, &QWidget::setAccessibleName);
-}
-
-ThemeData ThemedDialog::theme() const
-{
-    return TesselTheme::forMode(m_theme.isDark(), m_theme.accentColor());
 }
 
 void ThemedDialog::setTitleText(const QString &text)
@@ -138,7 +137,7 @@ void ThemedDialog::restyle(const ThemeData &theme)
 
 void ThemedDialog::paintEvent(QPaintEvent *)
 {
-    const ThemeData t = theme();
+    const ThemeData &t = theme();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), t.dialogBackground);
@@ -188,6 +187,11 @@ QString ThemedDialog::fieldStyle(const ThemeData &theme, const QColor &focusColo
                           " lineedit-password-character: 8226; }"
                           "QLineEdit:focus { border: 1px solid %3; }")
         .arg(cssColor(theme.textPrimary), cssColor(theme.border), cssColor(focusColor));
+}
+
+void ThemedDialog::setTextColor(QWidget *widget, const QColor &color)
+{
+    widget->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)));
 }
 
 } // namespace qb

@@ -60,7 +60,7 @@ protected:
     // A button in the bottom row, left to right in the order of the calls.
     QPushButton *addButton(const QString &objectName);
     void setBusy(bool busy);
-    ThemeData theme() const;
+    const ThemeData &theme() const { return m_themeData; }
     ThemeProvider &themeStore() const { return m_theme; }
     // Called once at the end of the subclass constructor and on each theme change.
     virtual void restyle(const ThemeData &theme);
@@ -73,9 +73,13 @@ protected:
     static QString filledButtonStyle(const QColor &color);
     // The outlined text field look shared by the dialogs' fields.
     static QString fieldStyle(const ThemeData &theme, const QColor &focusColor);
+    // A label's text colour, set by style sheet: the dialogs' style sheets override a palette.
+    static void setTextColor(QWidget *widget, const QColor &color);
 
 private:
     ThemeProvider &m_theme;
+    // Built once per theme change, not on every paint.
+    ThemeData m_themeData;
     QHBoxLayout *m_titleRow = nullptr;
     QLabel *m_title = nullptr;
     QVBoxLayout *m_content = nullptr;

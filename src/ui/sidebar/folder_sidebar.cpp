@@ -1,5 +1,6 @@
 #include "ui/sidebar/folder_sidebar.h"
 
+#include "core/state/folder_states.h"
 #include "core/state/locale_provider.h"
 #include "core/state/note_provider.h"
 #include "core/state/theme_provider.h"
@@ -20,27 +21,13 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
-#include <QSet>
 #include <QVBoxLayout>
 
 #include <functional>
-#include <type_traits>
 
 namespace qb {
 
 namespace {
-
-// A store operation answers with nothing, a bool, or a future of either; the dialogs wait
-// for a future of bool.
-template <typename Result> QFuture<bool> asSaveResult(Result result)
-{
-    if constexpr (std::is_same_v<Result, bool>)
-        return QtFuture::makeReadyFuture(result);
-    else if constexpr (std::is_same_v<Result, QFuture<bool>>)
-        return result;
-    else
-        return result.then([] { return true; });
-}
 
 // The scrolling body of the folder list: it takes folder drags from the tiles' handles
 // and reports the folder's old position and the gap it was dropped in (counted in the
@@ -230,8 +217,6 @@ SidebarNavItem *FolderSidebar::_buildNavItem(const QString &glyph, const QString
             m_stores.notes().toggleNoteFavorite(note.id());
             _showMessage(QStringLiteral("Added %1 to Favorites").arg(_quotedTitle(note)));
         });
-    } else {
-        item->setAccepts([](const Note &) { return false; });
     }
     return item;
 }
@@ -306,16 +291,12 @@ void FolderSidebar::_rebuild()
     if (!m_counts || m_counts->revision != store.membershipRevision()) {
         Counts counts;
         counts.revision = store.membershipRevision();
-        // One pass over the store's own list, without copying it: a note is in the trash when
-        // it is deleted or its folder is.
-        QSet<QString> trashedFolders;
-        for (const Folder &folder : store.allFolders()) {
-            if (folder.isDeleted())
-                trashedFolders.insert(folder.id());
-        }
+        // One pass over the store's own list, without copying it, with the store's trash rule;
+        // locks do not change the counts.
+        const FolderStates states(store.allFolders(), {});
         counts.perFolder.reserve(store.allFolders().size());
         for (const Note &note : store.allNotes()) {
-            if (note.isDeleted() || (!trashedFolders.isEmpty() && trashedFolders.contains(note.folderId()))) {
+            if (states.isInTrash(note)) {
                 ++counts.trashed;
                 continue;
             }
@@ -390,48 +371,41 @@ std::optional<Folder> FolderSidebar::_folder(const QString &id) const
     return std::nullopt;
 }
 
+bool FolderSidebar::_askUnlockIfLocked(const QString &id)
+{
+    if (!m_stores.notes().isFolderLocked(id))
+        return false;
+    if (const auto folder = _folder(id))
+        _showUnlockDialog(*folder);
+    return true;
+}
+
 void FolderSidebar::_openFolder(const QString &id)
 {
-    NoteProvider &store = m_stores.notes();
-    if (store.isFolderLocked(id)) {
-        if (const auto folder = _folder(id))
-            _showUnlockDialog(*folder);
-        return;
-    }
-    store.selectFolder(id);
+    if (!_askUnlockIfLocked(id))
+        m_stores.notes().selectFolder(id);
 }
 
 void FolderSidebar::_editFolder(const QString &id)
 {
-    const auto folder = _folder(id);
-    if (!folder)
+    if (_askUnlockIfLocked(id))
         return;
-    if (m_stores.notes().isFolderLocked(id))
-        _showUnlockDialog(*folder);
-    else
+    if (const auto folder = _folder(id))
         _showRenameFolderDialog(*folder);
 }
 
 void FolderSidebar::_deleteFolder(const QString &id)
 {
-    const auto folder = _folder(id);
-    if (!folder)
+    if (_askUnlockIfLocked(id))
         return;
-    if (m_stores.notes().isFolderLocked(id))
-        _showUnlockDialog(*folder);
-    else
+    if (const auto folder = _folder(id))
         _confirmDeleteFolder(*folder);
 }
 
 void FolderSidebar::_lockButton(const QString &id)
 {
-    NoteProvider &store = m_stores.notes();
-    if (store.isFolderLocked(id)) {
-        if (const auto folder = _folder(id))
-            _showUnlockDialog(*folder);
-        return;
-    }
-    store.lockFolder(id);
+    if (!_askUnlockIfLocked(id))
+        m_stores.notes().lockFolder(id);
 }
 
 void FolderSidebar::_showUnlockDialog(const Folder &folder)
@@ -444,8 +418,8 @@ void FolderSidebar::showCreateFolderDialog()
 {
     NoteProvider &store = m_stores.notes();
     auto save = [&store](const FolderEditResult &result) {
-        return asSaveResult(store.createFolder(result.name, result.colorValue, result.iconName,
-                                               result.isProtected, result.password.value_or(QString())));
+        return store.createFolder(result.name, result.colorValue, result.iconName, result.isProtected,
+                                  result.password.value_or(QString()));
     };
     _openDialog(new FolderEditDialog(m_stores.theme(), m_stores.locale(), FolderEditInit{},
                                      QStringLiteral("New Folder (新規フォルダ作成)"),
@@ -457,8 +431,8 @@ void FolderSidebar::_showRenameFolderDialog(const Folder &folder)
     NoteProvider &store = m_stores.notes();
     const QString id = folder.id();
     auto save = [&store, id](const FolderEditResult &result) {
-        return asSaveResult(store.updateFolderDetails(id, result.name, result.iconName, result.colorValue,
-                                                      result.isProtected, result.password));
+        return store.updateFolderDetails(id, result.name, result.iconName, result.colorValue,
+                                         result.isProtected, result.password);
     };
     FolderEditInit init;
     init.name = folder.name();

@@ -62,6 +62,8 @@ private:
     void _rebuild();
     SidebarNavItem *_buildNavItem(const QString &glyph, const QString &viewId, bool destructive);
     FolderTile *_createTile();
+    // A locked folder answers every action with the unlock dialog; true when it did.
+    bool _askUnlockIfLocked(const QString &id);
     void _openFolder(const QString &id);
     void _editFolder(const QString &id);
     void _deleteFolder(const QString &id);

@@ -2,6 +2,7 @@
 
 #include "core/state/note_provider.h"
 #include "ui/components/tessel_icon_button.h"
+#include "ui/dialogs/dialog_colors.h"
 #include "ui/theme/icons.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <QPainter>
 
 namespace qb {
+
+using dialog_colors::withAlpha;
 
 namespace {
 
@@ -59,12 +62,7 @@ void FolderTile::setData(int index, const Folder &folder, int noteCount, bool is
     m_selected = isSelected;
     m_locked = isLocked;
     setAccessibleName(accessibleText(folder, noteCount, isLocked));
-    if (m_lockButton) {
-        m_lockButton->setGlyph(m_locked ? QStringLiteral("lock_rounded")
-                                        : QStringLiteral("lock_outline_rounded"));
-        m_lockButton->setToolTipText(m_locked ? QStringLiteral("Unlock Folder (ロック解除)")
-                                              : QStringLiteral("Lock Folder (再ロック)"));
-    }
+    updateLockButton();
     stateChanged();
     update();
 }
@@ -98,10 +96,7 @@ void FolderTile::ensureButtons()
     m_lockButton = new TesselIconButton(m_themeStore, QString(), buttonIconSize, this);
     m_lockButton->setObjectName(QStringLiteral("folderLockButton"));
     m_lockButton->setColor(QColor::fromRgba(amber));
-    m_lockButton->setGlyph(m_locked ? QStringLiteral("lock_rounded")
-                                    : QStringLiteral("lock_outline_rounded"));
-    m_lockButton->setToolTipText(m_locked ? QStringLiteral("Unlock Folder (ロック解除)")
-                                          : QStringLiteral("Lock Folder (再ロック)"));
+    updateLockButton();
     m_renameButton =
         new TesselIconButton(m_themeStore, QStringLiteral("edit_outlined"), buttonIconSize, this);
     m_renameButton->setObjectName(QStringLiteral("folderRenameButton"));
@@ -127,6 +122,16 @@ void FolderTile::ensureButtons()
         if (onDelete)
             onDelete();
     });
+}
+
+void FolderTile::updateLockButton()
+{
+    if (!m_lockButton)
+        return;
+    m_lockButton->setGlyph(m_locked ? QStringLiteral("lock_rounded")
+                                    : QStringLiteral("lock_outline_rounded"));
+    m_lockButton->setToolTipText(m_locked ? QStringLiteral("Unlock Folder (ロック解除)")
+                                          : QStringLiteral("Lock Folder (再ロック)"));
 }
 
 void FolderTile::layoutButtons()
@@ -161,13 +166,7 @@ void FolderTile::dropNote(const Note &note)
 
 void FolderTile::stateChanged()
 {
-    const QColor folderColor = QColor::fromRgba(m_folder.colorValue());
-    if (isDragOver())
-        setFrameTarget(withOpacity(folderColor, 0.25), folderColor);
-    else if (m_selected)
-        setFrameTarget(QColor::fromRgba(theme().dark ? 0xFF262831 : 0xFFE2E4EA), QColor());
-    else
-        setFrameTarget(QColor(), QColor());
+    setRowFrame(m_selected, QColor::fromRgba(m_folder.colorValue()), 0.25);
     if (showsButtons())
         ensureButtons();
     layoutButtons();
@@ -203,9 +202,8 @@ void FolderTile::paintEvent(QPaintEvent *)
     icons::paint(painter, QRectF(x, 0, 18, height()), m_folder.iconData(), folderColor, 18);
     x += 18 + 8;
     if (m_folder.isProtected()) {
-        const QColor padlock = m_locked
-                                   ? QColor::fromRgba(amber)
-                                   : (dark ? withOpacity(Qt::white, 0.54) : withOpacity(Qt::black, 0.45));
+        const QColor padlock = m_locked ? QColor::fromRgba(amber)
+                                        : (dark ? withAlpha(Qt::white, 0.54) : withAlpha(Qt::black, 0.45));
         icons::paint(painter, QRectF(x, 0, 13, height()), m_locked ? u"lock_rounded" : u"lock_open_rounded",
                      padlock, 13);
         x += 13 + 5;
@@ -219,18 +217,13 @@ void FolderTile::paintEvent(QPaintEvent *)
                 right -= button->width() + 2;
         }
     } else {
-        const QColor badgeBackground =
-            m_selected ? withOpacity(folderColor, 0.15)
-                       : (dark ? withOpacity(Qt::white, 0.05) : withOpacity(Qt::black, 0.04));
-        const QColor badgeText = m_selected ? folderColor : QColor::fromRgba(dark ? 0xFF8E96A4 : 0xFF5A6270);
-        right = paintBadge(painter, right, m_noteCount, badgeBackground, badgeText, m_selected);
+        right = paintBadge(painter, right, m_noteCount, folderColor, m_selected);
     }
 
     QFont font = t.bodyMedium.font();
     font.setWeight(m_selected || isDragOver() ? QFont::DemiBold : QFont::Normal);
     painter.setFont(font);
-    painter.setPen(m_selected ? (dark ? QColor(Qt::white) : QColor::fromRgba(0xFF111827))
-                              : QColor::fromRgba(dark ? 0xFF9CA3AF : 0xFF4B5563));
+    painter.setPen(labelColor(m_selected));
     const QRect textRect(x, 0, std::max(0, right - 6 - x), height());
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                      painter.fontMetrics().elidedText(m_folder.name(), Qt::ElideRight, textRect.width()));

@@ -67,6 +67,8 @@ Q_SIGNALS:
 
 private:
     void ensureButtons();
+    // The lock button's glyph and tooltip follow the lock state.
+    void updateLockButton();
     void layoutButtons();
     void startReorderDrag();
 

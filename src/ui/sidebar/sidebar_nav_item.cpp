@@ -52,18 +52,11 @@ void SidebarNavItem::dropNote(const Note &note)
 
 void SidebarNavItem::stateChanged()
 {
-    const ThemeData &t = theme();
-    if (isDragOver())
-        setFrameTarget(withOpacity(highlightColor(), 0.20), highlightColor());
-    else if (m_selected)
-        setFrameTarget(QColor::fromRgba(t.dark ? 0xFF262831 : 0xFFE2E4EA), QColor());
-    else
-        setFrameTarget(QColor(), QColor());
+    setRowFrame(m_selected, highlightColor(), 0.20);
 }
 
 void SidebarNavItem::paintEvent(QPaintEvent *)
 {
-    const ThemeData &t = theme();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     paintFrame(painter);
@@ -71,20 +64,15 @@ void SidebarNavItem::paintEvent(QPaintEvent *)
         paintMarker(painter, m_accent);
 
     const bool active = m_selected || isDragOver();
-    const QColor idle = QColor::fromRgba(t.dark ? 0xFF9CA3AF : 0xFF4B5563);
-    const QColor iconColor = active ? highlightColor() : idle;
+    const QColor iconColor = active ? highlightColor() : labelColor(false);
     icons::paint(painter, QRectF(12, 0, 18, height()), m_glyph, iconColor, 18);
 
-    const QColor badgeBackground =
-        m_selected ? withOpacity(m_accent, 0.15)
-                   : (t.dark ? withOpacity(Qt::white, 0.05) : withOpacity(Qt::black, 0.04));
-    const QColor badgeText = m_selected ? m_accent : QColor::fromRgba(t.dark ? 0xFF8E96A4 : 0xFF5A6270);
-    const int badgeLeft = paintBadge(painter, width() - 8, m_count, badgeBackground, badgeText, m_selected);
+    const int badgeLeft = paintBadge(painter, width() - 8, m_count, m_accent, m_selected);
 
-    QFont font = t.bodyMedium.font();
+    QFont font = theme().bodyMedium.font();
     font.setWeight(active ? QFont::DemiBold : QFont::Normal);
     painter.setFont(font);
-    painter.setPen(m_selected ? (t.dark ? QColor(Qt::white) : QColor::fromRgba(0xFF111827)) : idle);
+    painter.setPen(labelColor(m_selected));
     const QRect textRect(40, 0, std::max(0, badgeLeft - 8 - 40), height());
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                      painter.fontMetrics().elidedText(m_label, Qt::ElideRight, textRect.width()));

@@ -17,6 +17,7 @@ public:
     SidebarNavItem(NoteProvider &notes, const QString &glyph, const QString &viewId, bool destructive,
                    QWidget *parent);
 
+    // Without an accepts rule the item takes no drops.
     void setAccepts(std::function<bool(const Note &)> accepts) { m_accepts = std::move(accepts); }
     void setOnDrop(std::function<void(const Note &)> onDrop) { m_onDrop = std::move(onDrop); }
     // Updates what is shown; repaints only when something changed.

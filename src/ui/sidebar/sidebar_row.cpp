@@ -2,6 +2,7 @@
 
 #include "core/state/note_provider.h"
 #include "ui/components/note_mime.h"
+#include "ui/dialogs/dialog_colors.h"
 
 #include <QAccessibleWidget>
 #include <QCursor>
@@ -13,17 +14,10 @@
 
 namespace qb {
 
-namespace {
+using dialog_colors::mix;
+using dialog_colors::withAlpha;
 
-QColor mix(const QColor &from, const QColor &to, qreal t)
-{
-    // Colours without alpha fade from or to transparent in their own hue.
-    const QColor a = from.isValid() ? from : withOpacity(to, 0);
-    const QColor b = to.isValid() ? to : withOpacity(from, 0);
-    return QColor::fromRgbF(
-        float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
+namespace {
 
 // Screen readers meet a row as a button they can press, like a pointer user does.
 class SidebarRowAccessible : public QAccessibleWidget
@@ -52,12 +46,6 @@ QAccessibleInterface *sidebarRowAccessible(const QString &, QObject *object)
 }
 
 } // namespace
-
-QColor withOpacity(QColor color, qreal opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
 
 SidebarRow::SidebarRow(NoteProvider &notes, QWidget *parent) : QWidget(parent), m_notes(notes)
 {
@@ -146,16 +134,36 @@ void SidebarRow::paintFocus(QPainter &painter) const
 {
     if (!hasFocus() || !m_keyboardFocus)
         return;
-    painter.setPen(QPen(withOpacity(m_theme.primary, 0.8), 1));
+    painter.setPen(QPen(withAlpha(m_theme.primary, 0.8), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), frameRadius - 1, frameRadius - 1);
 }
 
-int SidebarRow::paintBadge(QPainter &painter, int right, int count, const QColor &background,
-                           const QColor &text, bool semiBold) const
+void SidebarRow::setRowFrame(bool selected, const QColor &dropColor, qreal dropFillAlpha)
 {
+    if (m_dragOver)
+        setFrameTarget(withAlpha(dropColor, dropFillAlpha), dropColor);
+    else if (selected)
+        setFrameTarget(QColor::fromRgba(m_theme.dark ? 0xFF262831 : 0xFFE2E4EA), QColor());
+    else
+        setFrameTarget(QColor(), QColor());
+}
+
+QColor SidebarRow::labelColor(bool selected) const
+{
+    if (selected)
+        return m_theme.dark ? QColor(Qt::white) : QColor::fromRgba(0xFF111827);
+    return QColor::fromRgba(m_theme.dark ? 0xFF9CA3AF : 0xFF4B5563);
+}
+
+int SidebarRow::paintBadge(QPainter &painter, int right, int count, const QColor &accent, bool selected) const
+{
+    const bool dark = m_theme.dark;
+    const QColor background =
+        selected ? withAlpha(accent, 0.15) : (dark ? withAlpha(Qt::white, 0.05) : withAlpha(Qt::black, 0.04));
+    const QColor text = selected ? accent : QColor::fromRgba(dark ? 0xFF8E96A4 : 0xFF5A6270);
     QFont font = m_theme.bodySmall.font();
-    font.setWeight(semiBold ? QFont::DemiBold : QFont::Normal);
+    font.setWeight(selected ? QFont::DemiBold : QFont::Normal);
     const QString label = QString::number(count);
     const QFontMetrics metrics(font);
     const int width = std::max(20, metrics.horizontalAdvance(label) + 12);
@@ -265,8 +273,9 @@ void SidebarRow::dragEnterEvent(QDragEnterEvent *event)
 
 void SidebarRow::dragMoveEvent(QDragMoveEvent *event)
 {
-    const std::optional<Note> note = draggedNote(m_notes, event->mimeData());
-    if (note && acceptsNote(*note))
+    // The answer given on entry holds: a store lookup on every pointer move would scan all
+    // notes, and the drop looks the note up again anyway.
+    if (m_dragOver)
         event->acceptProposedAction();
     else
         event->ignore();

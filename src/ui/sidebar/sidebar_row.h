@@ -53,12 +53,17 @@ protected:
 
     // Sets where background and border head; a change animates from what is shown now.
     void setFrameTarget(const QColor &background, const QColor &border);
+    // The frame every row shows: tinted and outlined in dropColor while a note hovers over
+    // it, a grey fill while selected, nothing otherwise.
+    void setRowFrame(bool selected, const QColor &dropColor, qreal dropFillAlpha);
+    // The label's colour (the idle colour also serves the icon).
+    QColor labelColor(bool selected) const;
     void paintFrame(QPainter &painter) const;
     void paintMarker(QPainter &painter, const QColor &color) const;
     void paintFocus(QPainter &painter) const;
-    // Draws the count badge right-aligned ending at right; returns its left edge.
-    int paintBadge(QPainter &painter, int right, int count, const QColor &background, const QColor &text,
-                   bool semiBold) const;
+    // Draws the count badge right-aligned ending at right, in accent while selected; returns
+    // its left edge.
+    int paintBadge(QPainter &painter, int right, int count, const QColor &accent, bool selected) const;
     const ThemeData &theme() const { return m_theme; }
     NoteProvider &notes() const { return m_notes; }
 
@@ -92,8 +97,5 @@ private:
     qreal m_progress = 1.0;
     QVariantAnimation m_animation;
 };
-
-// A colour with its alpha scaled to opacity (0..1).
-QColor withOpacity(QColor color, qreal opacity);
 
 } // namespace qb
