@@ -187,7 +187,7 @@ EditorFigures measureEditor(qb::TesselNotesApp &app, const QString &text)
     QApplication::processEvents();
 
     PaintProbe probe({field->viewport(), counts, screen->noteList()});
-    figures.appMs = measureKeystrokes(field, probe, 2);
+    figures.appMs = measureKeystrokes(field, probe, 3);
     figures.listPainted = probe.painted(2);
     figures.bareMs = bareKeystroke(text, field->size());
     return figures;
