@@ -5,12 +5,16 @@
 #include "core/storage/queued_future.h"
 #include "core/storage/storage_context.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QStringList>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace qb {
 
@@ -36,6 +40,35 @@ bool moveEntry(std::vector<qsizetype> &entries, int oldIndex, int newIndex)
 QString newId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// Runs fn on owner's thread once the events already queued there have been handled, those
+// of low priority included (a window's repaint is one); dropped with owner.
+class DeferredCall : public QObject
+{
+public:
+    DeferredCall(QObject *owner, std::function<void()> fn) : QObject(owner), m_fn(std::move(fn))
+    {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        deleteLater();
+        std::exchange(m_fn, {})();
+        return true;
+    }
+
+private:
+    std::function<void()> m_fn;
+};
+
+void afterQueuedEvents(QObject *owner, std::function<void()> fn)
+{
+    new DeferredCall(owner, std::move(fn));
 }
 
 bool isPseudoView(const QString &id)
@@ -452,24 +485,29 @@ void NoteProvider::_initializeData()
                 m_folders[live[position]].setOrderIndex(int(position));
             if (!FolderStates::hasPlainPassword(m_folders)) {
                 _finishInitialization();
-                // After ready(): the interface does not wait for the day's backup.
-                m_storage.performDailyBackup(*loaded);
+                // After the events ready() queued (the first paint of the loaded notes among
+                // them): the interface does not wait for, nor share the processor with, the
+                // day's backup.
+                afterQueuedEvents(this,
+                                  [this, document = *loaded] { m_storage.performDailyBackup(document); });
                 return;
             }
             // Passwords kept in the clear by older versions become digests. Argon2 is slow on
-            // purpose, so they are made on a worker thread; changes asked for meanwhile wait
-            // for them, so nothing is written with a clear password. The day's backup waits
-            // for them too.
+            // purpose, so they are made on a worker thread, once the events ready() queued have
+            // run; changes asked for meanwhile wait for them, so nothing is written with a
+            // clear password. The day's backup waits for them too.
             ++m_digestsPending;
             _finishInitialization();
-            _digestLegacyPasswords(m_folders).then(
-                this, [this, document = *loaded](const QList<Folder> &digested) mutable {
-                    --m_digestsPending;
-                    _applyDigests(digested);
-                    FolderStates::takeDigests(document.folders, digested);
-                    m_storage.performDailyBackup(std::move(document));
-                    _runQueued();
-                });
+            afterQueuedEvents(this, [this, document = *loaded]() mutable {
+                _digestLegacyPasswords(m_folders).then(
+                    this, [this, document = std::move(document)](const QList<Folder> &digested) mutable {
+                        --m_digestsPending;
+                        _applyDigests(digested);
+                        FolderStates::takeDigests(document.folders, digested);
+                        m_storage.performDailyBackup(std::move(document));
+                        _runQueued();
+                    });
+            });
             return;
         }
         if (loaded && !loaded->notes.isEmpty()) {

@@ -57,6 +57,14 @@ QFont bodyFont()
 
 constexpr qreal bodyLineHeight = 1.6;
 
+QFont titleFont(const ThemeData &theme)
+{
+    QFont font = theme.titleLarge.font();
+    font.setPixelSize(titleFontPixelSize);
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
 // The field's whole text as the note stores it: blocks joined by line feeds, every other
 // character (non-breaking spaces included) as typed.
 QString fieldText(const QPlainTextEdit *field)
@@ -439,6 +447,14 @@ void NoteEditorBody::_showMessage(const QString &text, std::chrono::milliseconds
     m_messageBar->showMessage(text, duration);
 }
 
+void NoteEditorBody::warmUpFonts(const ThemeData &theme)
+{
+    QFont statusFont = theme.bodySmall.font();
+    statusFont.setWeight(QFont::DemiBold);
+    qb::warmUpFonts(
+        {bodyFont(), titleFont(theme), theme.bodyMedium.font(), theme.bodySmall.font(), statusFont});
+}
+
 void NoteEditorBody::retranslate()
 {
     m_body->setPlaceholderText(m_stores.locale().noteContentHint());
@@ -454,10 +470,7 @@ void NoteEditorBody::retranslate()
 void NoteEditorBody::applyTheme(const ThemeData &theme)
 {
     m_theme = theme;
-    QFont titleFont = theme.titleLarge.font();
-    titleFont.setPixelSize(titleFontPixelSize);
-    titleFont.setWeight(QFont::Bold);
-    m_title->setFont(titleFont);
+    m_title->setFont(titleFont(theme));
     const QString selection =
         cssColor(QColor(theme.primary.red(), theme.primary.green(), theme.primary.blue(), 90));
     m_title->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; "

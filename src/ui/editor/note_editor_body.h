@@ -58,6 +58,10 @@ public:
 
     void setViewMode(ViewMode mode);
 
+    // Loads and rasterises the faces an editor is drawn with, so the first one shown does not
+    // wait for the font system.
+    static void warmUpFonts(const ThemeData &theme);
+
     // Puts prefix and suffix around the body field's selection (the caret lands behind the
     // selected text), or appends both when the field has had no selection yet. One undo
     // step; the store receives the new text.

@@ -9,7 +9,10 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace qb {
 
@@ -102,6 +105,14 @@ void NoteEditorPanel::_rebuild()
 
 void NoteEditorPanel::paintEvent(QPaintEvent *)
 {
+    // While the notes load, the interface thread is free to load the editor's fonts: once the
+    // window's first frame, which does not need them, is out.
+    if (!std::exchange(m_fontsWarmed, true) && !m_stores.notes().isLoaded()) {
+        QTimer::singleShot(0, this, [this] {
+            if (!m_stores.notes().isLoaded())
+                NoteEditorBody::warmUpFonts(m_theme);
+        });
+    }
     QPainter painter(this);
     painter.fillRect(rect(), m_theme.windowBackground);
 }

@@ -40,6 +40,7 @@ private:
 
     AppStores &m_stores;
     ThemeData m_theme;
+    bool m_fontsWarmed = false;
     QPointer<MessageBar> m_messageBar;
     QWidget *m_prompt = nullptr;
     QLabel *m_promptIcon = nullptr;

@@ -154,19 +154,14 @@ qreal NoteCardDelegate::hoverAmount(const QString &id) const
 
 void NoteCardDelegate::warmUpFonts() const
 {
-    // Latin, kana, kanji, digits and the ellipsis: what the first screen of cards is made of.
-    static const QString sample = QStringLiteral("Aa 01 あア亜漢字 # … \u2014");
-    QImage canvas(64, 32, QImage::Format_ARGB32_Premultiplied);
+    // With kana, kanji, the ellipsis and the dash: what the first screen of cards is made of.
+    qb::warmUpFonts({m_titleFont, m_selectedTitleFont, m_dateFont, m_snippetFont, m_tagFont},
+                    QStringLiteral(" あア亜漢字 … \u2014"));
+    for (const QFont &font : {m_titleFont, m_selectedTitleFont, m_dateFont, m_snippetFont, m_tagFont})
+        QFontMetrics(font).elidedText(QStringLiteral("Aa 01 あア亜漢字 # … \u2014"), Qt::ElideRight, 40);
+    QImage canvas(16, 16, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
-    for (const QFont &font : {m_titleFont, m_selectedTitleFont, m_dateFont, m_snippetFont, m_tagFont}) {
-        QTextLayout layout(sample, font);
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        layout.draw(&painter, QPointF(0, 0));
-        QFontMetrics(font).elidedText(sample, Qt::ElideRight, 40);
-    }
     icons::paint(painter, QRectF(0, 0, 16, 16), u"push_pin_rounded", m_theme.primary, 12);
 }
 

@@ -31,6 +31,7 @@
 
 #include <array>
 #include <chrono>
+#include <utility>
 
 namespace qb {
 
@@ -127,7 +128,8 @@ protected:
         style.weight = m_current ? QFont::Bold : QFont::Normal;
         painter.setFont(style.font());
         painter.setPen(m_current ? m_theme.primary : m_theme.textPrimary);
-        painter.drawText(rect().adjusted(check.right() + 11, 0, -12, 0), Qt::AlignLeft | Qt::AlignVCenter, m_label);
+        painter.drawText(rect().adjusted(check.right() + 11, 0, -12, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         m_label);
     }
     QSize sizeHint() const override
     {
@@ -243,10 +245,10 @@ NoteListPanel::NoteListPanel(AppStores &stores, QWidget *parent) : QWidget(paren
 
     m_search = new TesselSearchInput(theme, m_header);
     m_search->setObjectName(QStringLiteral("noteListSearch"));
-    connect(m_search, &TesselSearchInput::textEdited, this, [this](const QString &text) {
-        m_stores.notes().setSearchQuery(text);
-    });
-    connect(m_search, &TesselSearchInput::cleared, this, [this] { m_stores.notes().setSearchQuery(QString()); });
+    connect(m_search, &TesselSearchInput::textEdited, this,
+            [this](const QString &text) { m_stores.notes().setSearchQuery(text); });
+    connect(m_search, &TesselSearchInput::cleared, this,
+            [this] { m_stores.notes().setSearchQuery(QString()); });
     // Up and Down in the search field move through the list without leaving the field.
     m_search->lineEdit()->installEventFilter(this);
     header->addWidget(m_search);
@@ -306,7 +308,8 @@ NoteListPanel::NoteListPanel(AppStores &stores, QWidget *parent) : QWidget(paren
     listArea->setContentsMargins(listLeftPadding, 8, sidePadding - 4, 0);
     listArea->addWidget(m_view);
     layout->addLayout(listArea, 1);
-    connect(m_view, &NoteListView::noteActivated, this, [this](const QString &id) { m_stores.notes().selectNote(id); });
+    connect(m_view, &NoteListView::noteActivated, this,
+            [this](const QString &id) { m_stores.notes().selectNote(id); });
     connect(m_view, &NoteListView::actionTriggered, this, &NoteListPanel::_runAction);
     connect(m_view, &NoteListView::tagClicked, this,
             [this](const QString &tag) { m_stores.notes().setSearchQuery(QLatin1Char('#') + tag); });
@@ -358,9 +361,6 @@ NoteListPanel::NoteListPanel(AppStores &stores, QWidget *parent) : QWidget(paren
     applyTheme(m_theme);
     _applyCardStyle();
     _retranslate();
-    // While the notes load, the interface thread is free to load the card fonts.
-    if (!notes.isLoaded())
-        QTimer::singleShot(0, this, [this] { m_delegate->warmUpFonts(); });
 }
 
 void NoteListPanel::applyTheme(const ThemeData &theme)
@@ -471,14 +471,16 @@ void NoteListPanel::_rebuild()
     if (loading || count == 0) {
         m_emptyIcon->setVisible(!loading && !trash);
         m_emptyTrashIcon->setVisible(!loading && trash);
-        m_emptyText->setText(loading ? locale.choose(QStringLiteral("Loading notes…"), QStringLiteral("メモを読み込み中…"))
-                             : trash ? QStringLiteral("Trash is empty")
-                                     : QStringLiteral("No notes found"));
+        m_emptyText->setText(
+            loading ? locale.choose(QStringLiteral("Loading notes…"), QStringLiteral("メモを読み込み中…"))
+            : trash ? QStringLiteral("Trash is empty")
+                    : QStringLiteral("No notes found"));
     }
     m_view->setVisible(!loading && count > 0);
     m_emptyState->setVisible(loading || count == 0);
 
-    m_footerText->setText(QString::number(count) + QStringLiteral(" notes  •  ") + footerLabel(notes.sortOrder()));
+    m_footerText->setText(QString::number(count) + QStringLiteral(" notes  •  ") +
+                          footerLabel(notes.sortOrder()));
 
     const QString selected = notes.selectedNoteId().value_or(QString());
     const int row = m_model->rowOf(selected);
@@ -494,8 +496,8 @@ void NoteListPanel::_rebuild()
 
 void NoteListPanel::_elideTitle()
 {
-    m_title->setText(
-        QFontMetrics(m_title->font()).elidedText(m_fullTitle, Qt::ElideRight, std::max(20, m_title->width())));
+    m_title->setText(QFontMetrics(m_title->font())
+                         .elidedText(m_fullTitle, Qt::ElideRight, std::max(20, m_title->width())));
     m_title->setToolTip(m_title->text() == m_fullTitle ? QString() : m_fullTitle);
     m_title->setAccessibleName(m_fullTitle);
 }
@@ -603,6 +605,14 @@ void NoteListPanel::_confirmEmptyTrash()
 
 void NoteListPanel::paintEvent(QPaintEvent *)
 {
+    // While the notes load, the interface thread is free to load the card fonts: once the
+    // window's first frame is out, which does not need them.
+    if (!std::exchange(m_fontsWarmed, true) && !m_stores.notes().isLoaded()) {
+        QTimer::singleShot(0, this, [this] {
+            if (!m_stores.notes().isLoaded())
+                m_delegate->warmUpFonts();
+        });
+    }
     QPainter painter(this);
     painter.fillRect(rect(), m_theme.dark ? rgba(0xFF0E0F12) : rgba(0xFFF7F8FA));
     const QColor line = m_theme.dark ? rgba(0xFF262831) : rgba(0xFFE2E4EA);

@@ -5,6 +5,9 @@
 #include <QFontDatabase>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTextLayout>
 
 #include <array>
 
@@ -243,6 +246,24 @@ QString cssColor(const QColor &color)
         .arg(color.green())
         .arg(color.blue())
         .arg(QString::number(color.alphaF(), 'f', 3));
+}
+
+void warmUpFonts(const QList<QFont> &fonts, const QString &extra)
+{
+    QString sample;
+    for (char16_t c = u' '; c <= u'~'; ++c)
+        sample.append(QChar(c));
+    sample += extra;
+    QImage canvas(64, 32, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    for (const QFont &font : fonts) {
+        QTextLayout layout(sample, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        layout.draw(&painter, QPointF(0, 0));
+    }
 }
 
 QList<ThemeOptionColor> themeOptionColors()

@@ -112,6 +112,10 @@ struct ThemeOptionColor
 // A colour as a style-sheet rgba() value, alpha included.
 QString cssColor(const QColor &color);
 
+// Lays out and draws printable ASCII plus extra in each font on a scratch image: the faces
+// are loaded and their glyphs cached before the text they are for has to be drawn.
+void warmUpFonts(const QList<QFont> &fonts, const QString &extra = {});
+
 // The twelve accent colours, in the order the settings dialog offers them.
 QList<ThemeOptionColor> themeOptionColors();
 
