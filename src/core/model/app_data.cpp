@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace qb {
 
@@ -388,6 +389,11 @@ bool AppData::writeJson(const std::function<bool(QByteArrayView)> &sink) const
 std::optional<AppData> AppData::fromJson(QByteArrayView json)
 {
     return readDocument(json);
+}
+
+std::optional<AppData> AppData::fromJson(QByteArray json)
+{
+    return readDocument(std::move(json));
 }
 
 bool operator==(const AppData &a, const AppData &b)

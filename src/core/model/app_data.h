@@ -34,6 +34,8 @@ struct AppData
     // Reads a document. Empty result when the bytes are not valid UTF-8 JSON whose top
     // level is an object, or when any member breaks the document's rules; never partial.
     [[nodiscard]] static std::optional<AppData> fromJson(QByteArrayView json);
+    // The same, reading json in place: pass the bytes over (std::move) to spare a copy.
+    [[nodiscard]] static std::optional<AppData> fromJson(QByteArray json);
 
     // Same records in the same order, and the same version and exportedAt (timestamps
     // compared by text form and instant).

@@ -1,5 +1,19 @@
 #include "core/model/document_reader.h"
 
+// RapidJSON scans the text of strings 16 bytes at a time with SSE2 when it parses a
+// NUL-terminated buffer in place. Its aligned loads may read up to 15 bytes past the
+// terminator (never past a page), which address sanitizers report: they get the byte-wise
+// scan. Only this file parses in place, so no other file's RapidJSON code changes.
+#if (defined(__SSE2__) || defined(_M_X64)) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if !__has_feature(address_sanitizer)
+#define RAPIDJSON_SSE2
+#endif
+#else
+#define RAPIDJSON_SSE2
+#endif
+#endif
+
 #include <rapidjson/internal/dtoa.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
@@ -118,13 +132,12 @@ int hexUnit(QByteArrayView json, qsizetype pos)
 }
 
 // RapidJSON refuses the escape of a lone surrogate, which text reads as U+FFFD instead.
-// The replacement escape has the same length, so only a document holding one is copied;
-// empty when there is none. Backslashes occur only inside strings, each starting an escape.
-std::optional<QByteArray> withLoneSurrogatesReplaced(QByteArrayView json)
+// The position of the next such escape from `from` on, or -1. Backslashes occur only
+// inside strings, each starting an escape.
+qsizetype nextLoneSurrogate(QByteArrayView json, qsizetype from)
 {
-    std::optional<QByteArray> patched;
     const char *const begin = json.data();
-    qsizetype i = 0;
+    qsizetype i = from;
     while (i < json.size()) {
         const void *hit = std::memchr(begin + i, '\\', static_cast<std::size_t>(json.size() - i));
         if (!hit)
@@ -146,12 +159,16 @@ std::optional<QByteArray> withLoneSurrogatesReplaced(QByteArrayView json)
                 continue;
             }
         }
-        if (!patched)
-            patched = json.toByteArray();
-        std::memcpy(patched->data() + i + 2, "FFFD", 4);
-        i += 6;
+        return i;
     }
-    return patched;
+    return -1;
+}
+
+// The replacement escape has the same length, so it is written over the document.
+void replaceLoneSurrogates(QByteArray &json)
+{
+    for (qsizetype at = nextLoneSurrogate(json, 0); at >= 0; at = nextLoneSurrogate(json, at + 6))
+        std::memcpy(json.data() + at + 2, "FFFD", 4);
 }
 
 // Appends utf8 as a JSON string, quotes included: quotation mark, backslash and control
@@ -868,6 +885,27 @@ private:
     std::vector<char16_t> m_scratch;
 };
 
+// The reading time as its written form reads back, so that a default survives the round
+// trip even in the hour that a clock change repeats.
+Timestamp readTime()
+{
+    return Timestamp::fromLocalWallMicros(Timestamp::now().wallMicros());
+}
+
+// Why these settings: see readDocument.
+constexpr unsigned parseFlags = rapidjson::kParseNumbersAsStringsFlag;
+
+template <unsigned flags, typename Stream> std::optional<AppData> parse(Stream &stream, std::size_t size)
+{
+    DocumentHandler handler(readTime());
+    rapidjson::Reader reader;
+    const rapidjson::ParseResult result = reader.Parse<flags>(stream, handler);
+    // RapidJSON takes a NUL byte for the end of the input; text after one is not ignored.
+    if (result.IsError() || !handler.isComplete() || stream.Tell() != size)
+        return std::nullopt;
+    return handler.takeData();
+}
+
 } // namespace
 
 std::optional<AppData> readDocument(QByteArrayView json)
@@ -878,23 +916,27 @@ std::optional<AppData> readDocument(QByteArrayView json)
     // than by RapidJSON a character at a time.
     // Numbers are taken as text: RapidJSON 1.1's own conversion to double can read out
     // of bounds on long fractions with extreme exponents, and integers need exact checks.
-    constexpr unsigned flags = rapidjson::kParseNumbersAsStringsFlag;
+    if (nextLoneSurrogate(json, 0) >= 0)
+        return readDocument(json.toByteArray());
     // A byte-order mark is not part of the document.
     if (json.startsWith("\xEF\xBB\xBF"))
         json = json.sliced(3);
-    const std::optional<QByteArray> patched = withLoneSurrogatesReplaced(json);
-    if (patched)
-        json = *patched;
-    // The reading time as its written form reads back, so that a default survives the
-    // round trip even in the hour that a clock change repeats.
-    DocumentHandler handler(Timestamp::fromLocalWallMicros(Timestamp::now().wallMicros()));
     rapidjson::MemoryStream stream(json.data(), static_cast<std::size_t>(json.size()));
-    rapidjson::Reader reader;
-    const rapidjson::ParseResult result = reader.Parse<flags>(stream, handler);
-    // RapidJSON takes a NUL byte for the end of the input; text after one is not ignored.
-    if (result.IsError() || !handler.isComplete() || stream.Tell() != static_cast<std::size_t>(json.size()))
-        return std::nullopt;
-    return handler.takeData();
+    return parse<parseFlags>(stream, static_cast<std::size_t>(json.size()));
+}
+
+std::optional<AppData> readDocument(QByteArray json)
+{
+    // Bytes someone else holds too are read where they lie.
+    if (!json.isDetached())
+        return readDocument(QByteArrayView(json));
+    // Writable, unshared and followed by its NUL terminator: parsed in place, where text
+    // without escapes is handed over as it lies.
+    replaceLoneSurrogates(json);
+    const qsizetype start = json.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    rapidjson::InsituStringStream stream(json.data() + start);
+    return parse<parseFlags | rapidjson::kParseInsituFlag>(stream,
+                                                           static_cast<std::size_t>(json.size() - start));
 }
 
 } // namespace qb

@@ -21,6 +21,7 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace qb {
 
@@ -169,10 +170,11 @@ LoadResult loadDocument(StorageContext &context)
 
     QString reason = QStringLiteral("Input/output error");
     bool readFailed = false;
-    const std::optional<QByteArray> bytes =
+    std::optional<QByteArray> bytes =
         context.passesFault(SaveStep::readData) ? readRegularFile(path, reason) : std::nullopt;
     if (bytes) {
-        if (std::optional<AppData> document = AppData::fromJson(*bytes)) {
+        // Read in place: the bytes are not needed afterwards.
+        if (std::optional<AppData> document = AppData::fromJson(std::move(*bytes))) {
             result.outcome = LoadResult::Outcome::loaded;
             result.document = std::move(document);
             return result;

@@ -360,13 +360,18 @@ void TestAppData::reads()
     QFETCH(QString, field);
     QFETCH(QString, expected);
 
-    const std::optional<AppData> data = AppData::fromJson(json);
+    // Bytes someone else holds are read where they lie; bytes handed over are read in place.
+    const std::optional<AppData> data = AppData::fromJson(QByteArrayView(json));
+    const std::optional<AppData> inPlace = AppData::fromJson(QByteArray(json.constData(), json.size()));
     if (field == u"rejected"_s) {
         QVERIFY(!data);
+        QVERIFY(!inPlace);
         return;
     }
     QVERIFY(data);
+    QVERIFY(inPlace);
     QCOMPARE(probe(*data, field), expected);
+    QCOMPARE(probe(*inPlace, field), expected);
 }
 
 void TestAppData::absentTimestampsAreTheReadingTime()
