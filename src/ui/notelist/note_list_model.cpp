@@ -15,7 +15,7 @@ namespace {
 // Records share their body while unchanged; a replaced record has a new one.
 bool sameRecord(const Note &a, const Note &b)
 {
-    return &a.id() == &b.id();
+    return a.isSameRecord(b);
 }
 
 // The records of one note share the text of its id, so most rows are settled without
@@ -23,6 +23,12 @@ bool sameRecord(const Note &a, const Note &b)
 bool sameId(const QString &a, const QString &b)
 {
     return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+// Rows of the same note: an unchanged record settles it without reading the id.
+bool sameNote(const Note &a, const Note &b)
+{
+    return sameRecord(a, b) || sameId(a.id(), b.id());
 }
 
 QList<Note> copied(const NoteProvider::View &view)
@@ -138,7 +144,7 @@ void NoteListModel::refresh()
     const qsizetype oldCount = m_notes.size();
     const qsizetype newCount = next.size();
     qsizetype head = 0;
-    while (head < oldCount && head < newCount && sameId(m_notes.at(head).id(), next.at(head).id()))
+    while (head < oldCount && head < newCount && sameNote(m_notes.at(head), next.at(head)))
         ++head;
     if (head == oldCount && head == newCount) {
         replaceChanged(next);
@@ -147,7 +153,7 @@ void NoteListModel::refresh()
     }
     qsizetype tail = 0;
     while (tail < oldCount - head && tail < newCount - head &&
-           sameId(m_notes.at(oldCount - 1 - tail).id(), next.at(newCount - 1 - tail).id()))
+           sameNote(m_notes.at(oldCount - 1 - tail), next.at(newCount - 1 - tail)))
         ++tail;
 
     // The differing stretch: old [head, oldEnd), new [head, newEnd).
@@ -155,7 +161,7 @@ void NoteListModel::refresh()
     const qsizetype newEnd = newCount - tail;
     const auto sameIds = [this, &next](qsizetype oldFrom, qsizetype newFrom, qsizetype count) {
         for (qsizetype i = 0; i < count; ++i) {
-            if (!sameId(m_notes.at(oldFrom + i).id(), next.at(newFrom + i).id()))
+            if (!sameNote(m_notes.at(oldFrom + i), next.at(newFrom + i)))
                 return false;
         }
         return true;
@@ -171,13 +177,12 @@ void NoteListModel::refresh()
         endRemoveRows();
     } else if (oldEnd - head == newEnd - head && oldEnd - head >= 2) {
         const qsizetype span = oldEnd - head;
-        if (sameId(m_notes.at(head).id(), next.at(newEnd - 1).id()) && sameIds(head + 1, head, span - 1)) {
+        if (sameNote(m_notes.at(head), next.at(newEnd - 1)) && sameIds(head + 1, head, span - 1)) {
             // The first note of the stretch moved down to its end.
             beginMoveRows({}, int(head), int(head), {}, int(oldEnd));
             m_notes.move(head, oldEnd - 1);
             endMoveRows();
-        } else if (sameId(m_notes.at(oldEnd - 1).id(), next.at(head).id()) &&
-                   sameIds(head, head + 1, span - 1)) {
+        } else if (sameNote(m_notes.at(oldEnd - 1), next.at(head)) && sameIds(head, head + 1, span - 1)) {
             // The last note of the stretch moved up to its start.
             beginMoveRows({}, int(oldEnd - 1), int(oldEnd - 1), {}, int(head));
             m_notes.move(oldEnd - 1, head);

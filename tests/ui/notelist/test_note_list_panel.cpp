@@ -527,7 +527,10 @@ void TestNoteListPanel::editRepaintsOnlyTheEditedCard()
     QTRY_COMPARE(listedIds().first(), u"n2"_s); // newest now: the card moves to the top
     QTRY_VERIFY(regions.paints > 0);
 
-    // Typing on: the card stays on top, and only it is painted again.
+    // Typing on: the card stays on top, and only it is painted again. What the move left
+    // to do (a layout, a repaint) is done first.
+    view()->doItemsLayout();
+    view()->viewport()->repaint();
     QCoreApplication::processEvents();
     regions.painted = {};
     regions.paints = 0;
