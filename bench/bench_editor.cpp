@@ -268,8 +268,7 @@ void runExport(qb::bench::BenchContext &context)
 
         timer.restart();
         const QByteArray bytes =
-            qb::SingleNoteExportService::fileText(content, QStringLiteral("html"), QStringLiteral("Plan"))
-                .toUtf8();
+            qb::SingleNoteExportService::fileBytes(content, QStringLiteral("html"), QStringLiteral("Plan"));
         builds.push_back(double(timer.nsecsElapsed()) / 1e6);
         timer.restart();
         QFile plain(plainPath);

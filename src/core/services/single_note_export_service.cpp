@@ -6,11 +6,15 @@
 
 #include <QStringBuilder>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
 namespace qb {
 
 namespace {
-
-constexpr QStringView fence = u"```";
 
 bool isAsciiWordChar(QChar c)
 {
@@ -18,80 +22,208 @@ bool isAsciiWordChar(QChar c)
     return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_';
 }
 
+// A stretch of the content that the page replaces by a tag: the fences of a code block.
+struct Cut
+{
+    qsizetype from;
+    qsizetype to;
+    std::string_view tag;
+};
+
+// Where the backticks are, in order: both code rules only ever look at these.
+std::vector<qsizetype> backticksOf(QStringView s)
+{
+    std::vector<qsizetype> backticks;
+    for (qsizetype i = s.indexOf(u'`'); i >= 0; i = s.indexOf(u'`', i + 1))
+        backticks.push_back(i);
+    return backticks;
+}
+
+// The index of the first of three adjacent backticks at or after position from, or
+// backticks.size(); k only moves forward.
+std::size_t nextFence(const std::vector<qsizetype> &backticks, std::size_t k, qsizetype from)
+{
+    for (; k + 2 < backticks.size(); ++k) {
+        if (backticks[k] >= from && backticks[k + 1] == backticks[k] + 1 &&
+            backticks[k + 2] == backticks[k] + 2)
+            return k;
+    }
+    return backticks.size();
+}
+
 // Fenced code: three backticks, a language of word characters (dropped), a line feed and
 // the shortest run up to the next three backticks become <pre><code>…</code></pre>.
-QString replaceFencedCode(const QString &s)
+// Escaping neither adds nor removes backticks, word characters or line feeds, so the blocks
+// are found on the raw content.
+std::vector<Cut> fencedCodeCuts(QStringView s, const std::vector<qsizetype> &backticks)
 {
-    QString out;
-    out.reserve(s.size() + s.size() / 8);
-    qsizetype copied = 0;
+    std::vector<Cut> cuts;
+    const std::size_t none = backticks.size();
+    std::size_t open = 0;
+    std::size_t close = 0;
     qsizetype from = 0;
     // Once no closing fence follows some position, none follows any later one either:
     // remembering it keeps a text with an unclosed fence linear.
     qsizetype noClosingFrom = s.size() + 1;
     for (;;) {
-        const qsizetype open = s.indexOf(fence, from);
-        if (open < 0)
+        open = nextFence(backticks, open, from);
+        if (open == none)
             break;
-        qsizetype cursor = open + fence.size();
+        const qsizetype openAt = backticks[open];
+        qsizetype cursor = openAt + 3;
         while (cursor < s.size() && isAsciiWordChar(s.at(cursor)))
             ++cursor;
         if (cursor >= s.size() || s.at(cursor) != u'\n') {
-            from = open + 1;
+            from = openAt + 1;
             continue;
         }
         const qsizetype innerStart = cursor + 1;
-        const qsizetype close = innerStart >= noClosingFrom ? -1 : s.indexOf(fence, innerStart);
-        if (close < 0) {
+        close = innerStart >= noClosingFrom ? none : nextFence(backticks, std::max(close, open), innerStart);
+        if (close == none) {
             noClosingFrom = std::min(noClosingFrom, innerStart);
-            from = open + 1;
+            close = open;
+            from = openAt + 1;
             continue;
         }
-        out += QStringView(s).sliced(copied, open - copied);
-        out += u"<pre><code>" % QStringView(s).sliced(innerStart, close - innerStart) % u"</code></pre>";
-        copied = from = close + fence.size();
+        const qsizetype closeAt = backticks[close];
+        cuts.push_back({openAt, innerStart, "<pre><code>"});
+        cuts.push_back({closeAt, closeAt + 3, "</code></pre>"});
+        from = closeAt + 3;
     }
-    out += QStringView(s).sliced(copied);
+    return cuts;
+}
+
+// Inline code (a backtick, one or more other characters, a backtick), applied to the text
+// with the blocks' fences already replaced: the positions of the backticks that become
+// <code> and </code>, in pairs.
+std::vector<qsizetype> inlineCodeDelimiters(QStringView s, const std::vector<qsizetype> &all,
+                                            const std::vector<Cut> &cuts)
+{
+    struct Backtick
+    {
+        qsizetype position;
+        bool followedByBacktick; // in the replaced text, where a tag may follow instead
+    };
+    std::vector<Backtick> backticks;
+    backticks.reserve(all.size());
+    auto cut = cuts.begin();
+    for (const qsizetype i : all) {
+        while (cut != cuts.end() && cut->to <= i)
+            ++cut;
+        if (cut != cuts.end() && cut->from <= i)
+            continue;
+        const bool tagFollows = cut != cuts.end() && cut->from == i + 1;
+        backticks.push_back({i, !tagFollows && i + 1 < s.size() && s.at(i + 1) == u'`'});
+    }
+    std::vector<qsizetype> delimiters;
+    for (std::size_t k = 0; k < backticks.size(); ++k) {
+        if (backticks[k].followedByBacktick)
+            continue;
+        if (k + 1 >= backticks.size())
+            break;
+        delimiters.push_back(backticks[k].position);
+        delimiters.push_back(backticks[k + 1].position);
+        ++k;
+    }
+    return delimiters;
+}
+
+char *put(char *out, std::string_view piece)
+{
+    std::memcpy(out, piece.data(), piece.size());
+    return out + piece.size();
+}
+
+// ASCII characters copied as they are; line feeds only where they stay line feeds.
+constexpr auto plainAscii = [] {
+    std::array<bool, 128> plain{};
+    for (std::size_t c = 0; c < plain.size(); ++c)
+        plain[c] = c != '&' && c != '<' && c != '>' && c != '"' && c != '\n';
+    return plain;
+}();
+
+// At most this many bytes per UTF-16 unit of the content: "</code>" in place of one backtick
+// (an escaped character takes at most six, a fence's tag less than five per backtick).
+constexpr qsizetype maxHtmlBytesPerUnit = 7;
+
+// Writes text as UTF-8 with the HTML special characters escaped and, with lineBreaks, line
+// feeds as <br>. A lone surrogate becomes "?", as QString::toUtf8 writes it.
+char *writeEscaped(char *out, QStringView text, bool lineBreaks)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    while (p < end) {
+        const char16_t c = *p++;
+        if (c < 0x80) {
+            if (plainAscii[c]) {
+                *out++ = char(c);
+                continue;
+            }
+            switch (c) {
+            case u'&':
+                out = put(out, "&amp;");
+                break;
+            case u'<':
+                out = put(out, "&lt;");
+                break;
+            case u'>':
+                out = put(out, "&gt;");
+                break;
+            case u'"':
+                out = put(out, "&quot;");
+                break;
+            default:
+                out = lineBreaks ? put(out, "<br>") : put(out, "\n");
+            }
+        } else if (c < 0x800) {
+            *out++ = char(0xc0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3f));
+        } else if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
+            const char32_t u = QChar::surrogateToUcs4(c, *p++);
+            *out++ = char(0xf0 | (u >> 18));
+            *out++ = char(0x80 | ((u >> 12) & 0x3f));
+            *out++ = char(0x80 | ((u >> 6) & 0x3f));
+            *out++ = char(0x80 | (u & 0x3f));
+        } else if (QChar::isSurrogate(c)) {
+            *out++ = '?';
+        } else {
+            *out++ = char(0xe0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3f));
+            *out++ = char(0x80 | (c & 0x3f));
+        }
+    }
     return out;
 }
 
-// Inline code (a backtick, one or more other characters, a backtick) and line feeds, in
-// one pass: line feeds inside the inline code become <br> too.
-QString replaceInlineCodeAndLineFeeds(const QString &s)
-{
-    QString out;
-    out.reserve(s.size() + s.size() / 8);
-    const auto appendWithBreaks = [&out](QStringView piece) {
-        qsizetype start = 0;
-        for (qsizetype i = piece.indexOf(u'\n'); i >= 0; i = piece.indexOf(u'\n', start)) {
-            out += piece.sliced(start, i - start);
-            out += u"<br>";
-            start = i + 1;
-        }
-        out += piece.sliced(start);
-    };
-    qsizetype copied = 0;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype open = s.indexOf(u'`', from);
-        if (open < 0)
-            break;
-        if (open + 1 < s.size() && s.at(open + 1) == u'`') {
-            from = open + 1;
-            continue;
-        }
-        const qsizetype close = s.indexOf(u'`', open + 1);
-        if (close < 0)
-            break;
-        appendWithBreaks(QStringView(s).sliced(copied, open - copied));
-        out += u"<code>";
-        appendWithBreaks(QStringView(s).sliced(open + 1, close - open - 1));
-        out += u"</code>";
-        copied = from = close + 1;
-    }
-    appendWithBreaks(QStringView(s).sliced(copied));
-    return out;
-}
+constexpr std::string_view pageStart = "<!DOCTYPE html>\n"
+                                       "<html lang=\"en\">\n"
+                                       "<head>\n"
+                                       "  <meta charset=\"UTF-8\">\n"
+                                       "  <title>";
+constexpr std::string_view pageAfterTitle =
+    "</title>\n"
+    "  <style>\n"
+    "    body { font-family: -apple-system, BlinkMacSystemFont, \"Segoe UI\", Roboto, Helvetica, "
+    "Arial, sans-serif; line-height: 1.6; color: #1f2937; background: #ffffff; max-width: 800px; "
+    "margin: 40px auto; padding: 0 20px; }\n"
+    "    h1 { color: #111827; border-bottom: 2px solid #e5e7eb; padding-bottom: 10px; font-size: "
+    "24px; }\n"
+    "    pre { background: #1f2937; color: #f3f4f6; padding: 16px; border-radius: 8px; "
+    "overflow-x: auto; font-family: Consolas, monospace; font-size: 13px; }\n"
+    "    code { background: #f0f1f5; padding: 2px 6px; border-radius: 4px; font-family: Consolas, "
+    "monospace; color: #5e6ad2; font-size: 13px; }\n"
+    "    pre code { background: none; color: inherit; padding: 0; }\n"
+    "    blockquote { border-left: 4px solid #5e6ad2; margin: 0; padding-left: 16px; color: "
+    "#6b7280; font-style: italic; }\n"
+    "  </style>\n"
+    "</head>\n"
+    "<body>\n"
+    "  <h1>";
+constexpr std::string_view pageBeforeBody = "</h1>\n"
+                                            "  <div>";
+constexpr std::string_view pageEnd = "</div>\n"
+                                     "</body>\n"
+                                     "</html>";
 
 } // namespace
 
@@ -124,85 +256,69 @@ QString SingleNoteExportService::fileNameBase(const QString &title)
     return base;
 }
 
-QString SingleNoteExportService::_escapeHtml(const QString &text)
+char *SingleNoteExportService::_escapeHtml(QStringView text, char *out)
 {
-    QString out;
-    out.reserve(text.size() + text.size() / 16);
-    // Runs without special characters are copied whole.
-    qsizetype copied = 0;
-    const QChar *data = text.constData();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        QStringView entity;
-        switch (data[i].unicode()) {
-        case u'&':
-            entity = u"&amp;";
-            break;
-        case u'<':
-            entity = u"&lt;";
-            break;
-        case u'>':
-            entity = u"&gt;";
-            break;
-        case u'"':
-            entity = u"&quot;";
-            break;
-        default:
-            continue;
-        }
-        out.append(data + copied, i - copied);
-        out += entity;
-        copied = i + 1;
-    }
-    out.append(data + copied, text.size() - copied);
-    return out;
+    return writeEscaped(out, text, false);
 }
 
-QString SingleNoteExportService::_markdownToSimpleHtml(const QString &content)
+// One pass over the content: the fence, inline-code and line-feed rules are applied to the
+// escaped text as if one after the other, straight into UTF-8.
+char *SingleNoteExportService::_markdownToSimpleHtml(QStringView content, char *out)
 {
-    return replaceInlineCodeAndLineFeeds(replaceFencedCode(_escapeHtml(content)));
+    const std::vector<qsizetype> backticks = backticksOf(content);
+    const std::vector<Cut> cuts = fencedCodeCuts(content, backticks);
+    const std::vector<qsizetype> delimiters = inlineCodeDelimiters(content, backticks, cuts);
+    qsizetype position = 0;
+    auto cut = cuts.begin();
+    auto delimiter = delimiters.begin();
+    for (;;) {
+        const qsizetype nextCut = cut != cuts.end() ? cut->from : content.size();
+        const qsizetype nextDelimiter = delimiter != delimiters.end() ? *delimiter : content.size();
+        const qsizetype stop = std::min(nextCut, nextDelimiter);
+        out = writeEscaped(out, content.sliced(position, stop - position), true);
+        if (stop == content.size())
+            return out;
+        if (nextDelimiter < nextCut) {
+            out = put(out, (delimiter - delimiters.begin()) % 2 ? "</code>" : "<code>");
+            position = stop + 1;
+            ++delimiter;
+        } else {
+            out = put(out, cut->tag);
+            position = cut->to;
+            ++cut;
+        }
+    }
+}
+
+QByteArray SingleNoteExportService::fileBytes(const QString &content, const QString &format,
+                                              const QString &title)
+{
+    const QString b = exportTitle(title);
+    if (format == u"md")
+        return (u"# " % b % u"\n\n" % content).toUtf8();
+    if (format == u"txt")
+        return (b % u'\n' % QString(b.size(), u'=') % u"\n\n" % content).toUtf8();
+    if (format != u"html")
+        return {};
+    // Written in place: the bound is generous, and memory past the end is never touched.
+    const qsizetype bound =
+        qsizetype(pageStart.size() + pageAfterTitle.size() + pageBeforeBody.size() + pageEnd.size()) +
+        (2 * b.size() + content.size()) * maxHtmlBytesPerUnit;
+    QByteArray page(bound, Qt::Uninitialized);
+    char *out = put(page.data(), pageStart);
+    out = _escapeHtml(b, out);
+    out = put(out, pageAfterTitle);
+    out = _escapeHtml(b, out);
+    out = put(out, pageBeforeBody);
+    out = _markdownToSimpleHtml(content, out);
+    out = put(out, pageEnd);
+    page.truncate(out - page.data());
+    return page;
 }
 
 QString SingleNoteExportService::fileText(const QString &content, const QString &format, const QString &title)
 {
-    const QString b = exportTitle(title);
-    if (format == u"md")
-        return u"# " % b % u"\n\n" % content;
-    if (format == u"txt")
-        return b % u'\n' % QString(b.size(), u'=') % u"\n\n" % content;
-    if (format != u"html")
-        return {};
-    const QString escapedTitle = _escapeHtml(b);
-    return u"<!DOCTYPE html>\n"
-           u"<html lang=\"en\">\n"
-           u"<head>\n"
-           u"  <meta charset=\"UTF-8\">\n"
-           u"  <title>" %
-           escapedTitle %
-           u"</title>\n"
-           u"  <style>\n"
-           u"    body { font-family: -apple-system, BlinkMacSystemFont, \"Segoe UI\", Roboto, Helvetica, "
-           u"Arial, sans-serif; line-height: 1.6; color: #1f2937; background: #ffffff; max-width: 800px; "
-           u"margin: 40px auto; padding: 0 20px; }\n"
-           u"    h1 { color: #111827; border-bottom: 2px solid #e5e7eb; padding-bottom: 10px; font-size: "
-           u"24px; }\n"
-           u"    pre { background: #1f2937; color: #f3f4f6; padding: 16px; border-radius: 8px; "
-           u"overflow-x: auto; font-family: Consolas, monospace; font-size: 13px; }\n"
-           u"    code { background: #f0f1f5; padding: 2px 6px; border-radius: 4px; font-family: Consolas, "
-           u"monospace; color: #5e6ad2; font-size: 13px; }\n"
-           u"    pre code { background: none; color: inherit; padding: 0; }\n"
-           u"    blockquote { border-left: 4px solid #5e6ad2; margin: 0; padding-left: 16px; color: "
-           u"#6b7280; font-style: italic; }\n"
-           u"  </style>\n"
-           u"</head>\n"
-           u"<body>\n"
-           u"  <h1>" %
-           escapedTitle %
-           u"</h1>\n"
-           u"  <div>" %
-           _markdownToSimpleHtml(content) %
-           u"</div>\n"
-           u"</body>\n"
-           u"</html>";
+    return QString::fromUtf8(fileBytes(content, format, title));
 }
 
 QFuture<NoteExportResult> SingleNoteExportService::exportSingleNote(StorageContext &context,
@@ -215,7 +331,7 @@ QFuture<NoteExportResult> SingleNoteExportService::exportSingleNote(StorageConte
     if (!path || path->isEmpty())
         return QtFuture::makeReadyFuture(NoteExportResult{});
     return context.executor().run([path = *path, content, format, title] {
-        const QByteArray bytes = fileText(content, format, title).toUtf8();
+        const QByteArray bytes = fileBytes(content, format, title);
         const QString error = writeChosenFile(path, bytes);
         if (!error.isEmpty())
             return NoteExportResult{NoteExportResult::Outcome::failed, path, error};

@@ -39,12 +39,16 @@ public:
     static QString exportTitle(const QString &title);
     // exportTitle with the characters file names cannot hold replaced by "_".
     static QString fileNameBase(const QString &title);
-    // The whole file for format; empty for an unknown format.
+    // The whole file for format, as written (UTF-8); empty for an unknown format.
+    static QByteArray fileBytes(const QString &content, const QString &format, const QString &title);
+    // fileBytes as text.
     static QString fileText(const QString &content, const QString &format, const QString &title);
 
 private:
-    static QString _escapeHtml(const QString &text);
-    static QString _markdownToSimpleHtml(const QString &content);
+    // Both write UTF-8 at out, at most seven bytes per UTF-16 unit of their text, and
+    // return the end of what they wrote.
+    static char *_escapeHtml(QStringView text, char *out);
+    static char *_markdownToSimpleHtml(QStringView content, char *out);
 };
 
 } // namespace qb

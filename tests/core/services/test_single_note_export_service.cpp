@@ -113,6 +113,14 @@ void TestSingleNoteExportService::htmlBody_data()
     QTest::newRow("inline code spans lines and carriage returns stay")
         << u"`a\r\nb` c\r\n"_s << u"<code>a\r<br>b</code> c\r<br>"_s;
     QTest::newRow("a double backtick opens nothing") << u"``x`"_s << u"`<code>x</code>"_s;
+    QTest::newRow("a backtick before a block's fence pairs with nothing inside it")
+        << u"a````\nx```"_s << u"a`<pre><code>x</code></pre>"_s;
+    QTest::newRow("inline code spans a block")
+        << u"`x\n```\ny```z`"_s << u"<code>x<br><pre><code>y</code></pre>z</code>"_s;
+    QTest::newRow("inline code of quotes only, the longest output per character")
+        << u"`\"``\"``\"`"_s << u"<code>&quot;</code><code>&quot;</code><code>&quot;</code>"_s;
+    QTest::newRow("characters of every width, a lone surrogate as a question mark")
+        << u"é 日本 😀 < "_s + QChar(0xD800) + u"a"_s << u"é 日本 😀 &lt; ?a"_s;
 }
 
 void TestSingleNoteExportService::htmlBody()

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -56,11 +57,16 @@ Shown answerNextDialog(const QString &path, const std::function<void()> &open)
             dialog->reject();
             return;
         }
-        // A folder answer also becomes the current folder, so the choice does not depend on
-        // how far the dialog's file model has filled in the background.
-        if (QFileInfo(path).isDir())
+        // A folder is answered by making it the current folder with no name typed, which is
+        // what the dialog returns then; selecting it by name would depend on how far the
+        // dialog's file model has filled in the background.
+        if (QFileInfo(path).isDir()) {
             dialog->setDirectory(path);
-        dialog->selectFile(path);
+            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->clear();
+        } else {
+            dialog->selectFile(path);
+        }
         answeredDialog = dialog;
         // QFileDialog::accept checks the choice and may ask a question of its own; from the
         // event loop, so this poll can answer that question too.

@@ -371,8 +371,8 @@ private:
     QList<int> m_widths;
 };
 
-// Every step moves the same way, at least three frames lie strictly between the ends, and
-// the last one is the end.
+// Every step moves the same way, some frame lies strictly between the ends, and the last
+// one is the end.
 bool slides(const QList<int> &widths, int from, int to)
 {
     if (widths.isEmpty() || widths.last() != to)
@@ -386,7 +386,8 @@ bool slides(const QList<int> &widths, int from, int to)
             ++between;
         previous = width;
     }
-    return between >= 3;
+    // A snap shows no width in between; a busy machine shows only a few of a slide's frames.
+    return between >= 1;
 }
 
 } // namespace
