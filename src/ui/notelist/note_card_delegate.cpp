@@ -107,6 +107,8 @@ void NoteCardDelegate::setTheme(const ThemeData &theme)
     m_snippetFont = fontFrom(theme, snippetPixelSize, QFont::Normal);
     m_tagFont = fontFrom(theme, tagPixelSize, QFont::DemiBold);
     m_laidTexts.clear();
+    m_dateWidths.clear();
+    m_tagWidths.clear();
 }
 
 void NoteCardDelegate::setCompact(bool compact)
@@ -199,6 +201,25 @@ QString NoteCardDelegate::snippetFor(const Note &note, qsizetype maxLength) cons
     return snippet;
 }
 
+int NoteCardDelegate::textWidth(QHash<QString, int> &widths, const QString &text,
+                                const std::function<int(const QString &)> &measure)
+{
+    const auto found = widths.constFind(text);
+    if (found != widths.cend())
+        return *found;
+    // Only the cards on screen ask; a bound keeps scrolling from growing it for ever.
+    if (widths.size() > 1024)
+        widths.clear();
+    return *widths.insert(text, measure(text));
+}
+
+int NoteCardDelegate::tagTextWidth(const QString &tag) const
+{
+    return textWidth(m_tagWidths, tag, [this](const QString &text) {
+        return int(std::ceil(QFontMetricsF(m_tagFont).horizontalAdvance(QLatin1Char('#') + text)));
+    });
+}
+
 qsizetype NoteCardDelegate::shownLimit(int maxLines, int width)
 {
     // A line of this width holds far fewer characters than this.
@@ -227,7 +248,9 @@ CardLayout NoteCardDelegate::layoutCard(const QRect &itemRect, const Note &note,
         titleLeft += pinSize + pinGap;
     }
     layout.dateText = cardDate(note.updatedAt());
-    const int dateWidth = QFontMetrics(m_dateFont).horizontalAdvance(layout.dateText);
+    const int dateWidth = textWidth(m_dateWidths, layout.dateText, [this](const QString &text) {
+        return QFontMetrics(m_dateFont).horizontalAdvance(text);
+    });
     layout.date = QRect(content.right() + 1 - dateWidth, content.top(), dateWidth, titleRowHeight);
     layout.title = QRect(titleLeft, content.top(), std::max(0, layout.date.left() - dateGap - titleLeft),
                          titleRowHeight);
@@ -304,14 +327,12 @@ CardLayout NoteCardDelegate::layoutCard(const QRect &itemRect, const Note &note,
     }
 
     if (!m_compact) {
-        const QFontMetricsF metrics(m_tagFont);
+
         int x = content.left();
         const int limit = showButtons ? buttonsLeft - tagGap : content.right() + 1;
         const int tagTop = rowTop + (buttonSize - tagHeight) / 2;
         for (const QString &tag : note.tags().mid(0, maxTags)) {
-            const int width =
-                std::min(tagMaxWidth,
-                         int(std::ceil(metrics.horizontalAdvance(QLatin1Char('#') + tag))) + 1 + 2 * tagPadX);
+            const int width = std::min(tagMaxWidth, tagTextWidth(tag) + 1 + 2 * tagPadX);
             if (x + width > limit)
                 break;
             layout.tags.append({QRect(x, tagTop, width, tagHeight), tag});
@@ -441,9 +462,12 @@ void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
             painter->fillPath(badge, rgba(dark ? 0xFF262831 : 0xFFE2E4EA));
             painter->setPen(m_theme.primary);
             const QRect textRect = tag.rect.adjusted(tagPadX, 0, -tagPadX, 0);
-            painter->drawText(
-                textRect, Qt::AlignCenter,
-                metrics.elidedText(QLatin1Char('#') + tag.tag, Qt::ElideRight, textRect.width() + 1));
+            // A badge as wide as its text needs no ellipsis.
+            const QString text = QLatin1Char('#') + tag.tag;
+            painter->drawText(textRect, Qt::AlignCenter,
+                              tagTextWidth(tag.tag) <= textRect.width() + 1
+                                  ? text
+                                  : metrics.elidedText(text, Qt::ElideRight, textRect.width() + 1));
         }
     }
 

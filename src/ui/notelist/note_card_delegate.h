@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -180,6 +181,11 @@ private:
     void paintButton(QPainter &painter, const CardButton &button) const;
     void paintText(QPainter &painter, const QRect &rect, const QString &text, const QFont &font,
                    const QColor &color, int maxLines, int lineHeight, bool struckOut) const;
+    // The width of a text in a card font, measured once until the theme changes the fonts.
+    static int textWidth(QHash<QString, int> &widths, const QString &text,
+                         const std::function<int(const QString &)> &measure);
+    // The width of "#tag" in the badge font, rounded up.
+    int tagTextWidth(const QString &tag) const;
     // How many characters of a text paintText lays out at most for this many lines.
     static qsizetype shownLimit(int maxLines, int width);
 
@@ -196,6 +202,8 @@ private:
     QFont m_tagFont;
     mutable QHash<QString, CachedSnippet> m_snippets;
     mutable QHash<TextKey, LaidText> m_laidTexts;
+    mutable QHash<QString, int> m_dateWidths;
+    mutable QHash<QString, int> m_tagWidths;
     mutable QHash<QString, Fade> m_fades;
 };
 
