@@ -99,6 +99,9 @@ public:
     // saving a large collection again only encodes the notes that changed. Thread-safe.
     const QByteArray &encodedContent(const std::function<QByteArray(QStringView content)> &encode) const;
 
+    // The same record: a copy of this note, not another record of it (cheap).
+    bool isSameRecord(const Note &other) const { return d == other.d; }
+
     // Same field values (timestamps compared by text form and instant).
     friend bool operator==(const Note &a, const Note &b);
 

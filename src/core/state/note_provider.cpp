@@ -439,8 +439,13 @@ std::vector<qsizetype> NoteProvider::_liveFolderIndices() const
 
 qsizetype NoteProvider::_noteIndex(const QString &id) const
 {
+    // Each key press looks its note up: the length and the first character settle
+    // almost every other id without a string comparison.
+    const qsizetype size = id.size();
+    const QChar first = size > 0 ? id.front() : QChar();
     for (qsizetype i = 0; i < m_notes.size(); ++i) {
-        if (m_notes.at(i).id() == id)
+        const QString &other = m_notes.at(i).id();
+        if (other.size() == size && (size == 0 || other.front() == first) && other == id)
             return i;
     }
     return -1;

@@ -84,6 +84,23 @@ public:
     QList<Note> trashNotes() const;
     QList<Folder> folders() const;
     QList<Note> filteredNotes() const;
+    // The same view read in place, without copying it.
+    class View
+    {
+    public:
+        View(const QList<Note> &notes, const std::vector<qsizetype> &indices)
+            : m_notes(notes), m_indices(indices)
+        {}
+        qsizetype size() const { return qsizetype(m_indices.size()); }
+        // The note in row (0 <= row < size()).
+        const Note &at(qsizetype row) const { return m_notes.at(m_indices[std::size_t(row)]); }
+
+    private:
+        const QList<Note> &m_notes;
+        const std::vector<qsizetype> &m_indices;
+    };
+    // Valid until the next change of the store.
+    View filteredView() const { return View(m_notes, _filteredIndices()); }
     std::optional<Note> selectedNote() const;
     std::optional<Folder> selectedFolder() const;
     bool isFolderLocked(const QString &folderId) const;

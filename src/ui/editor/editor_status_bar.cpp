@@ -93,12 +93,26 @@ void EditorStatusBar::setNote(const Note &note)
     if (m_countedContent.isNull() || !(note.content().constData() == m_countedContent.constData() &&
                                        note.content().size() == m_countedContent.size())) {
         m_countedContent = note.content();
-        m_counts->setText(QStringLiteral("%1 words  \u2022  %2 characters")
-                              .arg(note.wordCount())
-                              .arg(note.content().size()));
+        _setCountsText(QStringLiteral("%1 words  \u2022  %2 characters")
+                           .arg(note.wordCount())
+                           .arg(note.content().size()));
     }
     m_updated->setText(updatedText(note.updatedAt()));
     refreshSaveStatus();
+}
+
+void EditorStatusBar::_setCountsText(const QString &text)
+{
+    m_counts->setText(text);
+    constexpr int room = 4;
+    const int width = m_counts->fontMetrics().horizontalAdvance(text) + room;
+    const bool fixed = m_counts->maximumHeight() != QWIDGETSIZE_MAX;
+    if (fixed && width <= m_counts->maximumWidth())
+        return;
+    // Unfixed first, so the label reports the size it asks for.
+    m_counts->setMinimumSize(0, 0);
+    m_counts->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_counts->setFixedSize(m_counts->sizeHint().expandedTo(QSize(width, 0)));
 }
 
 void EditorStatusBar::refreshSaveStatus()
@@ -146,6 +160,9 @@ void EditorStatusBar::applyTheme(const ThemeData &theme)
         label->setPalette(palette);
         label->setFont(theme.bodySmall.font());
     }
+    // Measured again in the new font.
+    m_counts->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    _setCountsText(m_counts->text());
     refreshSaveStatus();
     update();
 }

@@ -34,6 +34,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Shows the counts in a label of fixed size, widened when a count needs more room: a
+    // key press then repaints the label without laying out the editor column again.
+    void _setCountsText(const QString &text);
+
     NoteProvider &m_notes;
     LocaleProvider &m_locale;
     ThemeData m_theme;

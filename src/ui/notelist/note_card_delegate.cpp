@@ -106,6 +106,9 @@ void NoteCardDelegate::setTheme(const ThemeData &theme)
     m_dateFont = fontFrom(theme, datePixelSize, QFont::Normal);
     m_snippetFont = fontFrom(theme, snippetPixelSize, QFont::Normal);
     m_tagFont = fontFrom(theme, tagPixelSize, QFont::DemiBold);
+    m_laidTexts.clear();
+    m_dateWidths.clear();
+    m_tagWidths.clear();
 }
 
 void NoteCardDelegate::setCompact(bool compact)
@@ -113,6 +116,7 @@ void NoteCardDelegate::setCompact(bool compact)
     if (compact == m_compact)
         return;
     m_compact = compact;
+    m_laidTexts.clear();
     Q_EMIT sizeHintChanged(QModelIndex());
 }
 
@@ -173,17 +177,48 @@ int NoteCardDelegate::cardHeight() const
            bottomRowHeight() + detailedPadBottom;
 }
 
-QString NoteCardDelegate::snippetFor(const Note &note) const
+QString NoteCardDelegate::snippetFor(const Note &note, qsizetype maxLength) const
 {
+    maxLength = std::max<qsizetype>(1, maxLength);
     auto found = m_snippets.find(note.id());
-    if (found != m_snippets.end() && found->content == note.content())
-        return found->snippet;
+    if (found != m_snippets.end() && (found->prefix.complete || found->maxLength >= maxLength) &&
+        snippetPrefixHolds(found->prefix, found->content, note.content())) {
+        // The same start of the content: a long note edited further on keeps its snippet.
+        found->content = note.content();
+        return found->prefix.text.left(maxLength);
+    }
     // Only the visible cards ask; a bound keeps a long scroll from growing it for ever.
     if (m_snippets.size() > 512)
         m_snippets.clear();
-    QString snippet = noteSnippet(note.content());
-    m_snippets.insert(note.id(), {note.content(), snippet});
+    SnippetPrefix prefix = noteSnippetPrefix(note.content(), maxLength);
+    const QString snippet = prefix.text;
+    m_snippets.insert(note.id(), {note.content(), maxLength, std::move(prefix)});
     return snippet;
+}
+
+int NoteCardDelegate::textWidth(QHash<QString, int> &widths, const QString &text,
+                                const std::function<int(const QString &)> &measure)
+{
+    const auto found = widths.constFind(text);
+    if (found != widths.cend())
+        return *found;
+    // Only the cards on screen ask; a bound keeps scrolling from growing it for ever.
+    if (widths.size() > 1024)
+        widths.clear();
+    return *widths.insert(text, measure(text));
+}
+
+int NoteCardDelegate::tagTextWidth(const QString &tag) const
+{
+    return textWidth(m_tagWidths, tag, [this](const QString &text) {
+        return int(std::ceil(QFontMetricsF(m_tagFont).horizontalAdvance(QLatin1Char('#') + text)));
+    });
+}
+
+qsizetype NoteCardDelegate::shownLimit(int maxLines, int width)
+{
+    // A line of this width holds far fewer characters than this.
+    return qsizetype(maxLines) * (width / 2 + 8);
 }
 
 CardLayout NoteCardDelegate::layoutCard(const QRect &itemRect, const Note &note, bool selected, bool hovered,
@@ -208,7 +243,9 @@ CardLayout NoteCardDelegate::layoutCard(const QRect &itemRect, const Note &note,
         titleLeft += pinSize + pinGap;
     }
     layout.dateText = cardDate(note.updatedAt());
-    const int dateWidth = QFontMetrics(m_dateFont).horizontalAdvance(layout.dateText);
+    const int dateWidth = textWidth(m_dateWidths, layout.dateText, [this](const QString &text) {
+        return QFontMetrics(m_dateFont).horizontalAdvance(text);
+    });
     layout.date = QRect(content.right() + 1 - dateWidth, content.top(), dateWidth, titleRowHeight);
     layout.title = QRect(titleLeft, content.top(), std::max(0, layout.date.left() - dateGap - titleLeft),
                          titleRowHeight);
@@ -285,14 +322,12 @@ CardLayout NoteCardDelegate::layoutCard(const QRect &itemRect, const Note &note,
     }
 
     if (!m_compact) {
-        const QFontMetricsF metrics(m_tagFont);
+
         int x = content.left();
         const int limit = showButtons ? buttonsLeft - tagGap : content.right() + 1;
         const int tagTop = rowTop + (buttonSize - tagHeight) / 2;
         for (const QString &tag : note.tags().mid(0, maxTags)) {
-            const int width =
-                std::min(tagMaxWidth,
-                         int(std::ceil(metrics.horizontalAdvance(QLatin1Char('#') + tag))) + 1 + 2 * tagPadX);
+            const int width = std::min(tagMaxWidth, tagTextWidth(tag) + 1 + 2 * tagPadX);
             if (x + width > limit)
                 break;
             layout.tags.append({QRect(x, tagTop, width, tagHeight), tag});
@@ -408,7 +443,9 @@ void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->drawText(layout.date, Qt::AlignRight | Qt::AlignVCenter, layout.dateText);
 
     if (!m_compact) {
-        const QString snippet = snippetFor(note);
+        // One character past what paintText lays out tells it the text goes on.
+        const QString snippet =
+            snippetFor(note, shownLimit(2, layout.snippet.width()) + highlightTerm(m_query).size() + 1);
         if (!snippet.isEmpty())
             paintText(*painter, layout.snippet, snippet, m_snippetFont, rgba(dark ? 0xFF8E96A4 : 0xFF4B5563),
                       2, snippetLineHeight, false);
@@ -420,9 +457,12 @@ void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
             painter->fillPath(badge, rgba(dark ? 0xFF262831 : 0xFFE2E4EA));
             painter->setPen(m_theme.primary);
             const QRect textRect = tag.rect.adjusted(tagPadX, 0, -tagPadX, 0);
-            painter->drawText(
-                textRect, Qt::AlignCenter,
-                metrics.elidedText(QLatin1Char('#') + tag.tag, Qt::ElideRight, textRect.width() + 1));
+            // A badge as wide as its text needs no ellipsis.
+            const QString text = QLatin1Char('#') + tag.tag;
+            painter->drawText(textRect, Qt::AlignCenter,
+                              tagTextWidth(tag.tag) <= textRect.width() + 1
+                                  ? text
+                                  : metrics.elidedText(text, Qt::ElideRight, textRect.width() + 1));
         }
     }
 
@@ -458,15 +498,22 @@ void NoteCardDelegate::paintButton(QPainter &painter, const CardButton &button) 
     icons::paint(painter, button.rect, button.glyph, color, button.rect.width() - 2 * buttonPadding);
 }
 
-void NoteCardDelegate::paintText(QPainter &painter, const QRect &rect, const QString &text, const QFont &font,
-                                 const QColor &color, int maxLines, int lineHeight, bool struckOut) const
+const NoteCardDelegate::LaidText &NoteCardDelegate::laidOut(const QRect &rect, const QString &text,
+                                                            const QFont &font, int maxLines,
+                                                            bool struckOut) const
 {
-    if (rect.width() <= 0 || text.isEmpty())
-        return;
-    // Only what can show is laid out: a line of this width holds far fewer characters than
-    // this, and the matches found in the prefix (plus a term's length) are the same as in
-    // the whole text.
-    const qsizetype limit = qsizetype(maxLines) * (rect.width() / 2 + 8);
+    TextKey key{text, rect.width(), maxLines, struckOut, font, m_query};
+    const auto found = m_laidTexts.constFind(key);
+    if (found != m_laidTexts.cend())
+        return *found;
+    // Only the cards on screen ask; a bound keeps scrolling from growing it for ever.
+    if (m_laidTexts.size() > 128)
+        m_laidTexts.clear();
+
+    LaidText laid;
+    // Only what can show is laid out; the matches found in the prefix (plus a term's
+    // length) are the same as in the whole text.
+    const qsizetype limit = shownLimit(maxLines, rect.width());
     const bool cut = text.size() > limit;
     const QString term = highlightTerm(m_query);
     const QString prefix = cut ? text.left(limit + term.size()) : text;
@@ -490,45 +537,34 @@ void NoteCardDelegate::paintText(QPainter &painter, const QRect &rect, const QSt
     QFont shownFont = font;
     shownFont.setStrikeOut(struckOut);
     const QFontMetrics metrics(shownFont);
+    laid.fontHeight = metrics.height();
 
     // Lines as the text wraps; the last line allowed takes the rest, cut with an ellipsis.
-    QTextLayout wrapped(shown, shownFont);
+    // The glyphs are kept, so painting the text again shapes nothing.
+    laid.wrapped = std::make_shared<QTextLayout>(shown, shownFont);
+    QTextLayout &wrapped = *laid.wrapped;
+    wrapped.setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(maxLines > 1 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);
     wrapped.setTextOption(option);
     wrapped.setFormats(formats);
-    int lineCount = 0;
     qreal widest = 0;
     int end = 0;
     wrapped.beginLayout();
-    while (lineCount < maxLines) {
+    while (laid.lineCount < maxLines) {
         QTextLine line = wrapped.createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(rect.width());
         widest = std::max(widest, line.naturalTextWidth());
         end = line.textStart() + line.textLength();
-        ++lineCount;
+        ++laid.lineCount;
     }
     wrapped.endLayout();
-    if (lineCount == 0)
-        return;
     const bool overflow = cut || end < shown.size() || widest > rect.width();
-
-    painter.setPen(color);
-    const int top = rect.top() + (maxLines == 1 ? (rect.height() - metrics.height()) / 2 : 0);
-    for (int i = 0; i < lineCount; ++i) {
-        const QTextLine line = wrapped.lineAt(i);
-        const int y = top + i * lineHeight + (maxLines > 1 ? (lineHeight - metrics.height()) / 2 : 0);
-        painter.save();
-        painter.setClipRect(QRect(rect.left(), y, rect.width(), lineHeight + 2));
-        if (i < lineCount - 1 || !overflow) {
-            line.draw(&painter, QPointF(rect.left(), y));
-            painter.restore();
-            continue;
-        }
+    if (laid.lineCount > 0 && overflow) {
         // The last line shown takes the rest of the text, cut with an ellipsis.
-        const int start = line.textStart();
+        const int start = wrapped.lineAt(laid.lineCount - 1).textStart();
         QString rest = shown.mid(start);
         rest.replace(QChar::LineSeparator, QLatin1Char(' '));
         const QString piece = metrics.elidedText(rest, Qt::ElideRight, rect.width());
@@ -540,7 +576,9 @@ void NoteCardDelegate::paintText(QPainter &painter, const QRect &rect, const QSt
             if (to > from)
                 lineFormats.append({from - start, to - from, range.format});
         }
-        QTextLayout single(piece, shownFont);
+        laid.lastLine = std::make_shared<QTextLayout>(piece, shownFont);
+        QTextLayout &single = *laid.lastLine;
+        single.setCacheEnabled(true);
         QTextOption singleOption;
         singleOption.setWrapMode(QTextOption::NoWrap);
         single.setTextOption(singleOption);
@@ -550,7 +588,28 @@ void NoteCardDelegate::paintText(QPainter &painter, const QRect &rect, const QSt
         if (textLine.isValid())
             textLine.setLineWidth(rect.width());
         single.endLayout();
-        single.draw(&painter, QPointF(rect.left(), y));
+    }
+    return *m_laidTexts.insert(key, std::move(laid));
+}
+
+void NoteCardDelegate::paintText(QPainter &painter, const QRect &rect, const QString &text, const QFont &font,
+                                 const QColor &color, int maxLines, int lineHeight, bool struckOut) const
+{
+    if (rect.width() <= 0 || text.isEmpty())
+        return;
+    const LaidText &laid = laidOut(rect, text, font, maxLines, struckOut);
+    if (laid.lineCount == 0)
+        return;
+    painter.setPen(color);
+    const int top = rect.top() + (maxLines == 1 ? (rect.height() - laid.fontHeight) / 2 : 0);
+    for (int i = 0; i < laid.lineCount; ++i) {
+        const int y = top + i * lineHeight + (maxLines > 1 ? (lineHeight - laid.fontHeight) / 2 : 0);
+        painter.save();
+        painter.setClipRect(QRect(rect.left(), y, rect.width(), lineHeight + 2));
+        if (i < laid.lineCount - 1 || !laid.lastLine)
+            laid.wrapped->lineAt(i).draw(&painter, QPointF(rect.left(), y));
+        else
+            laid.lastLine->draw(&painter, QPointF(rect.left(), y));
         painter.restore();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/notelist/note_card_text.h"
 #include "ui/theme/tessel_theme.h"
 
 #include <QElapsedTimer>
@@ -9,7 +10,11 @@
 #include <QRect>
 #include <QString>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 
+#include <functional>
+#include <limits>
+#include <memory>
 #include <optional>
 
 namespace qb {
@@ -120,10 +125,12 @@ public:
     CardHit hitTest(const QRect &itemRect, const QModelIndex &index, const QPoint &pos) const;
     // The image that follows the pointer while a note is dragged.
     QPixmap dragImage(const Note &note, qreal devicePixelRatio) const;
-    // The snippet shown for a note, remembered while its content stays the same.
-    QString snippetFor(const Note &note) const;
+    // The snippet shown for a note (its first maxLength characters), remembered while the
+    // part of the content it comes from stays the same.
+    QString snippetFor(const Note &note, qsizetype maxLength = std::numeric_limits<qsizetype>::max()) const;
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
@@ -142,12 +149,45 @@ private:
     struct CachedSnippet
     {
         QString content;
-        QString snippet;
+        qsizetype maxLength = 0;
+        SnippetPrefix prefix;
     };
 
+    // A text as paintText lays it out, kept while the same text is painted the same way.
+    struct TextKey
+    {
+        QString text;
+        int width = 0;
+        int maxLines = 1;
+        bool struckOut = false;
+        QFont font;
+        QString query;
+        friend bool operator==(const TextKey &, const TextKey &) = default;
+        friend size_t qHash(const TextKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.text, key.width, key.maxLines, key.struckOut, key.query);
+        }
+    };
+    struct LaidText
+    {
+        std::shared_ptr<QTextLayout> wrapped;  // its lines, all but an elided last one
+        std::shared_ptr<QTextLayout> lastLine; // the last line cut with an ellipsis; null when none
+        int lineCount = 0;
+        int fontHeight = 0;
+    };
+
+    const LaidText &laidOut(const QRect &rect, const QString &text, const QFont &font, int maxLines,
+                            bool struckOut) const;
     void paintButton(QPainter &painter, const CardButton &button) const;
     void paintText(QPainter &painter, const QRect &rect, const QString &text, const QFont &font,
                    const QColor &color, int maxLines, int lineHeight, bool struckOut) const;
+    // The width of a text in a card font, measured once until the theme changes the fonts.
+    static int textWidth(QHash<QString, int> &widths, const QString &text,
+                         const std::function<int(const QString &)> &measure);
+    // The width of "#tag" in the badge font, rounded up.
+    int tagTextWidth(const QString &tag) const;
+    // How many characters of a text paintText lays out at most for this many lines.
+    static qsizetype shownLimit(int maxLines, int width);
 
     ThemeData m_theme;
     bool m_compact = false;
@@ -161,6 +201,9 @@ private:
     QFont m_snippetFont;
     QFont m_tagFont;
     mutable QHash<QString, CachedSnippet> m_snippets;
+    mutable QHash<TextKey, LaidText> m_laidTexts;
+    mutable QHash<QString, int> m_dateWidths;
+    mutable QHash<QString, int> m_tagWidths;
     mutable QHash<QString, Fade> m_fades;
 };
 

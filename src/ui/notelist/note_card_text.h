@@ -13,6 +13,21 @@ class Timestamp;
 // underscores, numbers and table bars stay.
 QString noteSnippet(const QString &content);
 
+// The start of a note's snippet, read from as little of the content as it needs.
+struct SnippetPrefix
+{
+    QString text;           // noteSnippet(content).left(maxLength)
+    qsizetype consumed = 0; // how many units of the content the text depends on
+    bool complete = false;  // text is the whole snippet; it depends on the content's end too
+};
+
+// The first maxLength (> 0) characters of noteSnippet(content) in time linear in the part
+// of the content they come from: a long note costs no more than its start.
+SnippetPrefix noteSnippetPrefix(QStringView content, qsizetype maxLength);
+
+// Whether prefix, made from before, is also the snippet prefix of after.
+bool snippetPrefixHolds(const SnippetPrefix &prefix, QStringView before, QStringView after);
+
 // The date of a card: "MMM d" in US English ("Mar 5"), in local time, whatever the
 // interface language.
 QString cardDate(const Timestamp &time);

@@ -15,7 +15,29 @@ namespace {
 // Records share their body while unchanged; a replaced record has a new one.
 bool sameRecord(const Note &a, const Note &b)
 {
-    return &a.id() == &b.id();
+    return a.isSameRecord(b);
+}
+
+// The records of one note share the text of its id, so most rows are settled without
+// comparing characters.
+bool sameId(const QString &a, const QString &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+// Rows of the same note: an unchanged record settles it without reading the id.
+bool sameNote(const Note &a, const Note &b)
+{
+    return sameRecord(a, b) || sameId(a.id(), b.id());
+}
+
+QList<Note> copied(const NoteProvider::View &view)
+{
+    QList<Note> notes;
+    notes.reserve(view.size());
+    for (qsizetype row = 0; row < view.size(); ++row)
+        notes.append(view.at(row));
+    return notes;
 }
 
 } // namespace
@@ -32,13 +54,14 @@ QString noteAccessibleText(const Note &note)
     return parts.join(QStringLiteral(", "));
 }
 
-NoteListModel::NoteListModel(NoteProvider &store, QObject *parent) : QAbstractListModel(parent), m_store(store)
+NoteListModel::NoteListModel(NoteProvider &store, QObject *parent)
+    : QAbstractListModel(parent), m_store(store)
 {
     m_viewId = store.selectedFolderId();
     m_query = store.searchQuery();
     m_trashView = m_viewId == trashView;
     m_selectedId = store.selectedNoteId().value_or(QString());
-    m_notes = store.filteredNotes();
+    m_notes = copied(store.filteredView());
 }
 
 int NoteListModel::rowCount(const QModelIndex &parent) const
@@ -93,8 +116,12 @@ int NoteListModel::rowOf(const QString &id) const
 {
     if (id.isEmpty())
         return -1;
+    // Asked after every change: the length and the first character settle almost every
+    // other id without a string comparison.
+    const QChar first = id.front();
     for (qsizetype row = 0; row < m_notes.size(); ++row) {
-        if (m_notes.at(row).id() == id)
+        const QString &other = m_notes.at(row).id();
+        if (other.size() == id.size() && other.front() == first && sameId(other, id))
             return int(row);
     }
     return -1;
@@ -102,29 +129,31 @@ int NoteListModel::rowOf(const QString &id) const
 
 void NoteListModel::refresh()
 {
-    const QString previousSelection = std::exchange(m_selectedId, m_store.selectedNoteId().value_or(QString()));
-    QList<Note> next = m_store.filteredNotes();
+    const QString previousSelection =
+        std::exchange(m_selectedId, m_store.selectedNoteId().value_or(QString()));
+    // Read in place: only the rows that differ are copied.
+    const NoteProvider::View next = m_store.filteredView();
     if (m_store.selectedFolderId() != m_viewId || m_store.searchQuery() != m_query) {
         m_viewId = m_store.selectedFolderId();
         m_query = m_store.searchQuery();
         m_trashView = m_viewId == trashView;
-        reset(std::move(next));
+        reset(copied(next));
         return;
     }
 
     const qsizetype oldCount = m_notes.size();
     const qsizetype newCount = next.size();
     qsizetype head = 0;
-    while (head < oldCount && head < newCount && m_notes.at(head).id() == next.at(head).id())
+    while (head < oldCount && head < newCount && sameNote(m_notes.at(head), next.at(head)))
         ++head;
     if (head == oldCount && head == newCount) {
-        replaceChanged(std::move(next));
+        replaceChanged(next);
         selectionChanged(previousSelection);
         return;
     }
     qsizetype tail = 0;
     while (tail < oldCount - head && tail < newCount - head &&
-           m_notes.at(oldCount - 1 - tail).id() == next.at(newCount - 1 - tail).id())
+           sameNote(m_notes.at(oldCount - 1 - tail), next.at(newCount - 1 - tail)))
         ++tail;
 
     // The differing stretch: old [head, oldEnd), new [head, newEnd).
@@ -132,7 +161,7 @@ void NoteListModel::refresh()
     const qsizetype newEnd = newCount - tail;
     const auto sameIds = [this, &next](qsizetype oldFrom, qsizetype newFrom, qsizetype count) {
         for (qsizetype i = 0; i < count; ++i) {
-            if (m_notes.at(oldFrom + i).id() != next.at(newFrom + i).id())
+            if (!sameNote(m_notes.at(oldFrom + i), next.at(newFrom + i)))
                 return false;
         }
         return true;
@@ -148,25 +177,25 @@ void NoteListModel::refresh()
         endRemoveRows();
     } else if (oldEnd - head == newEnd - head && oldEnd - head >= 2) {
         const qsizetype span = oldEnd - head;
-        if (m_notes.at(head).id() == next.at(newEnd - 1).id() && sameIds(head + 1, head, span - 1)) {
+        if (sameNote(m_notes.at(head), next.at(newEnd - 1)) && sameIds(head + 1, head, span - 1)) {
             // The first note of the stretch moved down to its end.
             beginMoveRows({}, int(head), int(head), {}, int(oldEnd));
             m_notes.move(head, oldEnd - 1);
             endMoveRows();
-        } else if (m_notes.at(oldEnd - 1).id() == next.at(head).id() && sameIds(head, head + 1, span - 1)) {
+        } else if (sameNote(m_notes.at(oldEnd - 1), next.at(head)) && sameIds(head, head + 1, span - 1)) {
             // The last note of the stretch moved up to its start.
             beginMoveRows({}, int(oldEnd - 1), int(oldEnd - 1), {}, int(head));
             m_notes.move(oldEnd - 1, head);
             endMoveRows();
         } else {
-            reset(std::move(next));
+            reset(copied(next));
             return;
         }
     } else {
-        reset(std::move(next));
+        reset(copied(next));
         return;
     }
-    replaceChanged(std::move(next));
+    replaceChanged(next);
     selectionChanged(previousSelection);
 }
 
@@ -177,7 +206,7 @@ void NoteListModel::reset(QList<Note> notes)
     endResetModel();
 }
 
-void NoteListModel::replaceChanged(QList<Note> notes)
+void NoteListModel::replaceChanged(const NoteProvider::View &notes)
 {
     Q_ASSERT(notes.size() == m_notes.size());
     qsizetype first = -1;

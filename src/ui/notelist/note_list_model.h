@@ -1,14 +1,13 @@
 #pragma once
 
 #include "core/model/note.h"
+#include "core/state/note_provider.h"
 
 #include <QAbstractListModel>
 #include <QList>
 #include <QString>
 
 namespace qb {
-
-class NoteProvider;
 
 // The notes of the current view (filteredNotes of the note store) as a list model. After
 // each store notification it compares the new view with the last one it read: the same
@@ -49,7 +48,7 @@ public:
 private:
     void reset(QList<Note> notes);
     // Same ids in the same order: dataChanged for the replaced records.
-    void replaceChanged(QList<Note> notes);
+    void replaceChanged(const NoteProvider::View &notes);
     void selectionChanged(const QString &previous);
 
     NoteProvider &m_store;

@@ -45,7 +45,9 @@ NoteListView::NoteListView(NoteListModel &model, NoteCardDelegate &delegate, QWi
         if (!m_delegate.isFading())
             m_fadeTimer.stop();
     });
-    m_dragRunner = [](QDrag &drag) { drag.exec(Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, Qt::MoveAction); };
+    m_dragRunner = [](QDrag &drag) {
+        drag.exec(Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, Qt::MoveAction);
+    };
 }
 
 CardLayout NoteListView::cardLayout(int row) const
@@ -81,6 +83,14 @@ void NoteListView::updateHover(const QPoint &pos)
             cursor = Qt::PointingHandCursor;
     }
     viewport()->setCursor(cursor);
+}
+
+void NoteListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                               const QList<int> &roles)
+{
+    // QListView would schedule a layout of every row, and the repaint of the whole viewport
+    // after it, for each change.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
 }
 
 void NoteListView::mousePressEvent(QMouseEvent *event)
@@ -284,8 +294,9 @@ void NoteListView::paintEvent(QPaintEvent *event)
     else if (count > 0)
         y = visualRect(m_model.index(count - 1)).bottom() - 1;
     QPainter painter(viewport());
-    painter.fillRect(QRect(NoteCardDelegate::handleWidth, y, viewport()->width() - NoteCardDelegate::handleWidth, 2),
-                     m_delegate.theme().primary);
+    painter.fillRect(
+        QRect(NoteCardDelegate::handleWidth, y, viewport()->width() - NoteCardDelegate::handleWidth, 2),
+        m_delegate.theme().primary);
 }
 
 void NoteListView::startNoteDrag(const Press &press)

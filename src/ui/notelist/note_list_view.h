@@ -45,6 +45,10 @@ Q_SIGNALS:
     void reorderRequested(int oldIndex, int newIndex);
 
 protected:
+    // Repaints the changed cards only. Every card has the same size, so a change of a note's
+    // data never moves another card: the list is not laid out again.
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

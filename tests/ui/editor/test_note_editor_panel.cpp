@@ -123,6 +123,10 @@ void TestNoteEditorPanel::typingGoesToTheStore()
     QCOMPARE(editor.note(noteA)->content(), u"one two\nthree"_s);
     QCOMPARE(editor.note(noteB)->content(), u"bravo"_s);
     QCOMPARE(labelText(editor, u"noteCounts"_s), u"3 words  \u2022  13 characters"_s);
+    // The counts grew from "0 words  •  0 characters" and are still shown whole.
+    const QLabel *counts = editor.find<QLabel>(u"noteCounts"_s);
+    QVERIFY(counts->width() >= counts->sizeHint().width());
+    QVERIFY(counts->height() >= counts->sizeHint().height());
 
     // The save lands in the file after the typing pauses.
     QTRY_COMPARE(editor.notes().autoSaveStatus(), AutoSaveStatus::saved);

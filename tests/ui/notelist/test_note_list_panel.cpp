@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -28,15 +29,41 @@ namespace {
 AppData threeNotes()
 {
     return test::makeDocument({
-        {.id = "n1", .title = "Alpha plan", .content = "## Plan - see [docs](x) now", .updatedAt = "2024-03-07T10:00:00.000"},
+        {.id = "n1",
+         .title = "Alpha plan",
+         .content = "## Plan - see [docs](x) now",
+         .updatedAt = "2024-03-07T10:00:00.000"},
         {.id = "n2",
          .title = "Two",
          .content = "body",
          .updatedAt = "2024-03-06T10:00:00.000",
          .tags = {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s}},
-        {.id = "n3", .title = "Three", .content = "", .updatedAt = "2024-03-05T10:00:00.000", .favorite = true},
+        {.id = "n3",
+         .title = "Three",
+         .content = "",
+         .updatedAt = "2024-03-05T10:00:00.000",
+         .favorite = true},
     });
 }
+
+// Collects the regions a widget paints.
+class PaintRegions : public QObject
+{
+public:
+    explicit PaintRegions(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent *>(event)->region();
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -63,6 +90,7 @@ private Q_SLOTS:
     void dragFromTheBodyCarriesTheNoteId();
     void dragFromTheHandleReorders();
     void editOfTheSelectedNoteKeepsScrollAndSelection();
+    void editRepaintsOnlyTheEditedCard();
     void emptyStatesAndFooter_data();
     void emptyStatesAndFooter();
     void actionButtonsFollowStyleAndState();
@@ -158,7 +186,8 @@ void TestNoteListPanel::typingSearchesAndTheChipClearsBoth()
     QCOMPARE(m_panel->findChild<QLabel *>(QStringLiteral("searchChipText"))->text(), QStringLiteral("thr"));
     QCOMPARE(footer(), QStringLiteral("1 notes  •  Updated (Newest)"));
 
-    QTest::mouseClick(m_panel->findChild<TesselIconButton *>(QStringLiteral("searchChipClose")), Qt::LeftButton);
+    QTest::mouseClick(m_panel->findChild<TesselIconButton *>(QStringLiteral("searchChipClose")),
+                      Qt::LeftButton);
     QCOMPARE(field->text(), QString());
     QCOMPARE(m_fixture->notes().searchQuery(), QString());
     QVERIFY(!chip->isVisible());
@@ -189,12 +218,14 @@ void TestNoteListPanel::cardButtons_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("the star makes the note a favourite")
         << int(CardAction::favorite) << QStringLiteral("Favorite") << QString();
-    QTest::newRow("the pin pins the note") << int(CardAction::pin) << QStringLiteral("Pin to top") << QString();
+    QTest::newRow("the pin pins the note")
+        << int(CardAction::pin) << QStringLiteral("Pin to top") << QString();
     QTest::newRow("duplicate copies the note and says so")
         << int(CardAction::duplicate) << QStringLiteral("Duplicate Note (複製)")
         << QStringLiteral("Note duplicated (メモを複製しました)");
     QTest::newRow("delete moves the note to the trash with its title in the message")
-        << int(CardAction::remove) << QStringLiteral("Delete Note") << QStringLiteral("\"Two\" moved to Trash");
+        << int(CardAction::remove) << QStringLiteral("Delete Note")
+        << QStringLiteral("\"Two\" moved to Trash");
 }
 
 void TestNoteListPanel::cardButtons()
@@ -254,7 +285,8 @@ void TestNoteListPanel::trashViewRestoresAndDeletesForGood()
 {
     AppData document = threeNotes();
     document.notes.append(test::makeNote({.id = "t1", .title = "Old", .deleted = true}));
-    document.notes.append(test::makeNote({.id = "t2", .title = "Older", .updatedAt = "2024-01-01T00:00:00.000", .deleted = true}));
+    document.notes.append(test::makeNote(
+        {.id = "t2", .title = "Older", .updatedAt = "2024-01-01T00:00:00.000", .deleted = true}));
     open(document);
     m_fixture->notes().selectFolder(trashView);
     QTRY_COMPARE(listedIds(), (QStringList{u"t1"_s, u"t2"_s}));
@@ -274,7 +306,8 @@ void TestNoteListPanel::trashViewRestoresAndDeletesForGood()
     QVERIFY(!dragged);
 
     hover(1);
-    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, button(1, CardAction::deleteForever).rect.center());
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {},
+                      button(1, CardAction::deleteForever).rect.center());
     QTRY_COMPARE(listedIds(), QStringList{u"t1"_s});
     QCOMPARE(m_fixture->notes().allNotes().size(), 4);
     QCOMPARE(m_bar->currentText(), QString());
@@ -324,8 +357,9 @@ void TestNoteListPanel::emptyTrashAsksFirst()
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->isVisible());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Empty Trash?"));
-    QCOMPARE(dialog->message(),
-             QStringLiteral("All items in the trash will be permanently deleted. This action cannot be undone."));
+    QCOMPARE(
+        dialog->message(),
+        QStringLiteral("All items in the trash will be permanently deleted. This action cannot be undone."));
     QCOMPARE(dialog->cancelButton()->text(), QStringLiteral("Cancel"));
     QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Empty Trash"));
     QVERIFY2(m_fixture->notes().allNotes().size() == 4, "nothing is deleted before the answer");
@@ -394,7 +428,8 @@ void TestNoteListPanel::keysMoveSelectAndDelete()
     // Up and Down typed in the search field move through the list too.
     QTest::keyClick(m_panel->findChild<QLineEdit *>(), Qt::Key_Down);
     QVERIFY(m_fixture->notes().selectedNoteId().has_value());
-    QCOMPARE(view()->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Alpha plan, Mar 7"));
+    QCOMPARE(view()->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(),
+             QStringLiteral("Alpha plan, Mar 7"));
 }
 
 void TestNoteListPanel::dragFromTheBodyCarriesTheNoteId()
@@ -480,21 +515,54 @@ void TestNoteListPanel::editOfTheSelectedNoteKeepsScrollAndSelection()
     QVERIFY(view()->model()->index(0, 0).data(NoteListModel::SelectedRole).toBool());
 }
 
+void TestNoteListPanel::editRepaintsOnlyTheEditedCard()
+{
+    open(threeNotes());
+    QCOMPARE(listedIds(), QStringList({u"n1"_s, u"n2"_s, u"n3"_s}));
+    QTRY_VERIFY(!view()->viewport()->visibleRegion().isEmpty());
+    QCoreApplication::processEvents();
+    PaintRegions regions(view()->viewport());
+
+    m_fixture->notes().updateNoteContent(u"n2"_s, u"# Fresh words"_s);
+    QTRY_COMPARE(listedIds().first(), u"n2"_s); // newest now: the card moves to the top
+    QTRY_VERIFY(regions.paints > 0);
+
+    // Typing on: the card stays on top, and only it is painted again. What the move left
+    // to do (a layout, a repaint) is done first.
+    view()->doItemsLayout();
+    view()->viewport()->repaint();
+    QCoreApplication::processEvents();
+    regions.painted = {};
+    regions.paints = 0;
+    m_fixture->notes().updateNoteContent(u"n2"_s, u"# Fresh words typed"_s);
+    QTRY_VERIFY(regions.paints > 0);
+    // Whatever the change scheduled for the following passes has run too.
+    for (int pass = 0; pass < 4; ++pass)
+        QCoreApplication::processEvents();
+    const QRect card = view()->visualRect(view()->model()->index(0, 0));
+    QVERIFY2(card.contains(regions.painted.boundingRect()),
+             qPrintable(u"painted %1 px high, the card is %2"_s.arg(regions.painted.boundingRect().height())
+                            .arg(card.height())));
+    QCOMPARE(listedIds(), QStringList({u"n2"_s, u"n1"_s, u"n3"_s}));
+}
+
 void TestNoteListPanel::emptyStatesAndFooter_data()
 {
     QTest::addColumn<QString>("view");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("emptyText");
     QTest::addColumn<QString>("footer");
-    QTest::newRow("an empty trash") << trashView << QStringLiteral("Trash Bin") << QStringLiteral("Trash is empty")
+    QTest::newRow("an empty trash") << trashView << QStringLiteral("Trash Bin")
+                                    << QStringLiteral("Trash is empty")
                                     << QStringLiteral("0 notes  •  Updated (Newest)");
     QTest::newRow("favourites with one note say notes all the same")
-        << favoritesView << QStringLiteral("Favorites") << QString() << QStringLiteral("1 notes  •  Updated (Newest)");
+        << favoritesView << QStringLiteral("Favorites") << QString()
+        << QStringLiteral("1 notes  •  Updated (Newest)");
     QTest::newRow("a folder shows its name") << QStringLiteral("fA") << QStringLiteral("Alpha") << QString()
                                              << QStringLiteral("3 notes  •  Updated (Newest)");
-    QTest::newRow("a search that finds nothing") << allView << QStringLiteral("All Notes")
-                                                 << QStringLiteral("No notes found")
-                                                 << QStringLiteral("0 notes  •  Updated (Newest)");
+    QTest::newRow("a search that finds nothing")
+        << allView << QStringLiteral("All Notes") << QStringLiteral("No notes found")
+        << QStringLiteral("0 notes  •  Updated (Newest)");
 }
 
 void TestNoteListPanel::emptyStatesAndFooter()
