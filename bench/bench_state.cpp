@@ -130,10 +130,19 @@ void run(BenchContext &context)
     for (const Note &note : store.allNotes())
         keys.push_back(&note.searchKeys());
     qsizetype found = 0;
-    const double searchMs = medianMs(repeats, [&] {
+    // The store keeps its view while the query stays the same: each timed search starts from
+    // the view of no query.
+    std::vector<double> searches;
+    for (int i = 0; i < repeats; ++i) {
+        store.setSearchQuery(QString());
+        store.filteredNotes();
+        QElapsedTimer timer;
+        timer.start();
         store.setSearchQuery(word);
         found = store.filteredNotes().size();
-    });
+        searches.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    const double searchMs = qb::bench::median(searches);
     const double scanMs = medianMs(repeats, [&] {
         qsizetype hits = 0;
         for (const NoteSearchKeys *key : keys)
