@@ -11,9 +11,12 @@ inline QColor withAlpha(QColor color, qreal alpha)
     return color;
 }
 
-// An invalid colour (nothing drawn) fades from or to transparent in the other's hue.
+// An invalid colour (nothing drawn) fades from or to transparent in the other's hue; two
+// give nothing again (an invalid colour reads as opaque black).
 inline QColor mix(const QColor &from, const QColor &to, qreal amount)
 {
+    if (!from.isValid() && !to.isValid())
+        return {};
     if (!from.isValid() && to.isValid())
         return mix(withAlpha(to, 0), to, amount);
     if (!to.isValid() && from.isValid())

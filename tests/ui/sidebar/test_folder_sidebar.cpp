@@ -108,6 +108,7 @@ class TestFolderSidebar : public QObject
 
 private Q_SLOTS:
     void showsEntriesFoldersAndCounts();
+    void onlyTheSelectedRowIsFilled();
     void countsIncludeLockedFoldersAndTrashedFolders();
     void countsFollowChangesAfterTyping_data();
     void countsFollowChangesAfterTyping();
@@ -154,6 +155,26 @@ void TestFolderSidebar::showsEntriesFoldersAndCounts()
     QCOMPARE(names,
              (QStringList{QStringLiteral("Work"), QStringLiteral("Ideas"), QStringLiteral("Code Snippets")}));
     QCOMPARE(f.tile(1)->accessibleName(), QStringLiteral("Ideas, 1 notes"));
+}
+
+void TestFolderSidebar::onlyTheSelectedRowIsFilled()
+{
+    SidebarFixture f;
+    QVERIFY(f.ready());
+    QVERIFY(f.stores.theme().isDark());
+    const QImage shown = f.sidebar->grab().toImage();
+    // Near a row's top edge, where no text is drawn; the column shows between the rows.
+    const auto fill = [&](QWidget *row) {
+        return shown.pixelColor(row->mapTo(f.sidebar, QPoint(row->width() / 2, 4)));
+    };
+    const auto column = [&](QWidget *row) {
+        return shown.pixelColor(row->mapTo(f.sidebar, QPoint(row->width() / 2, -2)));
+    };
+    QCOMPARE(fill(f.sidebar->navItem(allView)), QColor::fromRgba(0xFF262831));
+    for (QWidget *row : {static_cast<QWidget *>(f.sidebar->navItem(favoritesView)),
+                         static_cast<QWidget *>(f.sidebar->navItem(trashView)),
+                         static_cast<QWidget *>(f.tile(0)), static_cast<QWidget *>(f.tile(2))})
+        QCOMPARE(fill(row), column(row));
 }
 
 void TestFolderSidebar::countsIncludeLockedFoldersAndTrashedFolders()
