@@ -16,10 +16,9 @@ namespace qb {
 
 namespace {
 
-bool isAsciiWordChar(QChar c)
+bool isAsciiWordChar(char c)
 {
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 // A stretch of the content that the page replaces by a tag: the fences of a code block.
@@ -31,10 +30,10 @@ struct Cut
 };
 
 // Where the backticks are, in order: both code rules only ever look at these.
-std::vector<qsizetype> backticksOf(QStringView s)
+std::vector<qsizetype> backticksOf(QByteArrayView s)
 {
     std::vector<qsizetype> backticks;
-    for (qsizetype i = s.indexOf(u'`'); i >= 0; i = s.indexOf(u'`', i + 1))
+    for (qsizetype i = s.indexOf('`'); i >= 0; i = s.indexOf('`', i + 1))
         backticks.push_back(i);
     return backticks;
 }
@@ -55,7 +54,7 @@ std::size_t nextFence(const std::vector<qsizetype> &backticks, std::size_t k, qs
 // the shortest run up to the next three backticks become <pre><code>…</code></pre>.
 // Escaping neither adds nor removes backticks, word characters or line feeds, so the blocks
 // are found on the raw content.
-std::vector<Cut> fencedCodeCuts(QStringView s, const std::vector<qsizetype> &backticks)
+std::vector<Cut> fencedCodeCuts(QByteArrayView s, const std::vector<qsizetype> &backticks)
 {
     std::vector<Cut> cuts;
     const std::size_t none = backticks.size();
@@ -73,7 +72,7 @@ std::vector<Cut> fencedCodeCuts(QStringView s, const std::vector<qsizetype> &bac
         qsizetype cursor = openAt + 3;
         while (cursor < s.size() && isAsciiWordChar(s.at(cursor)))
             ++cursor;
-        if (cursor >= s.size() || s.at(cursor) != u'\n') {
+        if (cursor >= s.size() || s.at(cursor) != '\n') {
             from = openAt + 1;
             continue;
         }
@@ -96,7 +95,7 @@ std::vector<Cut> fencedCodeCuts(QStringView s, const std::vector<qsizetype> &bac
 // Inline code (a backtick, one or more other characters, a backtick), applied to the text
 // with the blocks' fences already replaced: the positions of the backticks that become
 // <code> and </code>, in pairs.
-std::vector<qsizetype> inlineCodeDelimiters(QStringView s, const std::vector<qsizetype> &all,
+std::vector<qsizetype> inlineCodeDelimiters(QByteArrayView s, const std::vector<qsizetype> &all,
                                             const std::vector<Cut> &cuts)
 {
     struct Backtick
@@ -113,7 +112,7 @@ std::vector<qsizetype> inlineCodeDelimiters(QStringView s, const std::vector<qsi
         if (cut != cuts.end() && cut->from <= i)
             continue;
         const bool tagFollows = cut != cuts.end() && cut->from == i + 1;
-        backticks.push_back({i, !tagFollows && i + 1 < s.size() && s.at(i + 1) == u'`'});
+        backticks.push_back({i, !tagFollows && i + 1 < s.size() && s.at(i + 1) == '`'});
     }
     std::vector<qsizetype> delimiters;
     for (std::size_t k = 0; k < backticks.size(); ++k) {
@@ -134,65 +133,51 @@ char *put(char *out, std::string_view piece)
     return out + piece.size();
 }
 
-// ASCII characters copied as they are; line feeds only where they stay line feeds.
-constexpr auto plainAscii = [] {
-    std::array<bool, 128> plain{};
-    for (std::size_t c = 0; c < plain.size(); ++c)
-        plain[c] = c != '&' && c != '<' && c != '>' && c != '"' && c != '\n';
-    return plain;
-}();
+// At most this many bytes per byte of the content: "</code>" in place of one backtick (an
+// escaped character takes at most six, a fence's tag less than five per backtick).
+constexpr qsizetype maxHtmlBytesPerByte = 7;
 
-// At most this many bytes per UTF-16 unit of the content: "</code>" in place of one backtick
-// (an escaped character takes at most six, a fence's tag less than five per backtick).
-constexpr qsizetype maxHtmlBytesPerUnit = 7;
-
-// Writes text as UTF-8 with the HTML special characters escaped and, with lineBreaks, line
-// feeds as <br>. A lone surrogate becomes "?", as QString::toUtf8 writes it.
-char *writeEscaped(char *out, QStringView text, bool lineBreaks)
+// Writes UTF-8 text with the HTML special characters escaped and, with lineBreaks, line
+// feeds as <br>. Runs without special characters are copied whole.
+char *writeEscaped(char *out, QByteArrayView text, bool lineBreaks)
 {
-    const char16_t *p = text.utf16();
-    const char16_t *const end = p + text.size();
-    while (p < end) {
-        const char16_t c = *p++;
-        if (c < 0x80) {
-            if (plainAscii[c]) {
-                *out++ = char(c);
+    static constexpr auto special = [] {
+        std::array<bool, 256> table{};
+        for (const unsigned char c : {'&', '<', '>', '"', '\n'})
+            table[c] = true;
+        return table;
+    }();
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!special[static_cast<unsigned char>(text[i])])
+            continue;
+        std::string_view entity;
+        switch (text[i]) {
+        case '&':
+            entity = "&amp;";
+            break;
+        case '<':
+            entity = "&lt;";
+            break;
+        case '>':
+            entity = "&gt;";
+            break;
+        case '"':
+            entity = "&quot;";
+            break;
+        case '\n':
+            if (!lineBreaks)
                 continue;
-            }
-            switch (c) {
-            case u'&':
-                out = put(out, "&amp;");
-                break;
-            case u'<':
-                out = put(out, "&lt;");
-                break;
-            case u'>':
-                out = put(out, "&gt;");
-                break;
-            case u'"':
-                out = put(out, "&quot;");
-                break;
-            default:
-                out = lineBreaks ? put(out, "<br>") : put(out, "\n");
-            }
-        } else if (c < 0x800) {
-            *out++ = char(0xc0 | (c >> 6));
-            *out++ = char(0x80 | (c & 0x3f));
-        } else if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
-            const char32_t u = QChar::surrogateToUcs4(c, *p++);
-            *out++ = char(0xf0 | (u >> 18));
-            *out++ = char(0x80 | ((u >> 12) & 0x3f));
-            *out++ = char(0x80 | ((u >> 6) & 0x3f));
-            *out++ = char(0x80 | (u & 0x3f));
-        } else if (QChar::isSurrogate(c)) {
-            *out++ = '?';
-        } else {
-            *out++ = char(0xe0 | (c >> 12));
-            *out++ = char(0x80 | ((c >> 6) & 0x3f));
-            *out++ = char(0x80 | (c & 0x3f));
+            entity = "<br>";
+            break;
+        default:
+            continue;
         }
+        out = put(out, std::string_view(text.data() + copied, std::size_t(i - copied)));
+        out = put(out, entity);
+        copied = i + 1;
     }
-    return out;
+    return put(out, std::string_view(text.data() + copied, std::size_t(text.size() - copied)));
 }
 
 constexpr std::string_view pageStart = "<!DOCTYPE html>\n"
@@ -256,14 +241,15 @@ QString SingleNoteExportService::fileNameBase(const QString &title)
     return base;
 }
 
-char *SingleNoteExportService::_escapeHtml(QStringView text, char *out)
+char *SingleNoteExportService::_escapeHtml(QByteArrayView text, char *out)
 {
     return writeEscaped(out, text, false);
 }
 
 // One pass over the content: the fence, inline-code and line-feed rules are applied to the
-// escaped text as if one after the other, straight into UTF-8.
-char *SingleNoteExportService::_markdownToSimpleHtml(QStringView content, char *out)
+// escaped text as if one after the other. All of them look at ASCII only, so they work on
+// the UTF-8 bytes.
+char *SingleNoteExportService::_markdownToSimpleHtml(QByteArrayView content, char *out)
 {
     const std::vector<qsizetype> backticks = backticksOf(content);
     const std::vector<Cut> cuts = fencedCodeCuts(content, backticks);
@@ -300,17 +286,19 @@ QByteArray SingleNoteExportService::fileBytes(const QString &content, const QStr
         return (b % u'\n' % QString(b.size(), u'=') % u"\n\n" % content).toUtf8();
     if (format != u"html")
         return {};
+    const QByteArray titleBytes = b.toUtf8();
+    const QByteArray contentBytes = content.toUtf8();
     // Written in place: the bound is generous, and memory past the end is never touched.
     const qsizetype bound =
         qsizetype(pageStart.size() + pageAfterTitle.size() + pageBeforeBody.size() + pageEnd.size()) +
-        (2 * b.size() + content.size()) * maxHtmlBytesPerUnit;
+        (2 * titleBytes.size() + contentBytes.size()) * maxHtmlBytesPerByte;
     QByteArray page(bound, Qt::Uninitialized);
     char *out = put(page.data(), pageStart);
-    out = _escapeHtml(b, out);
+    out = _escapeHtml(titleBytes, out);
     out = put(out, pageAfterTitle);
-    out = _escapeHtml(b, out);
+    out = _escapeHtml(titleBytes, out);
     out = put(out, pageBeforeBody);
-    out = _markdownToSimpleHtml(content, out);
+    out = _markdownToSimpleHtml(contentBytes, out);
     out = put(out, pageEnd);
     page.truncate(out - page.data());
     return page;

@@ -45,10 +45,10 @@ public:
     static QString fileText(const QString &content, const QString &format, const QString &title);
 
 private:
-    // Both write UTF-8 at out, at most seven bytes per UTF-16 unit of their text, and
+    // Both take UTF-8, write UTF-8 at out, at most seven bytes per byte of their text, and
     // return the end of what they wrote.
-    static char *_escapeHtml(QStringView text, char *out);
-    static char *_markdownToSimpleHtml(QStringView content, char *out);
+    static char *_escapeHtml(QByteArrayView text, char *out);
+    static char *_markdownToSimpleHtml(QByteArrayView content, char *out);
 };
 
 } // namespace qb
