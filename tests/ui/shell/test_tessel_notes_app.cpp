@@ -36,6 +36,21 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// From now on no write of the data file succeeds.
+void failSaves(test::AppFixture &app)
+{
+    app.storage.context->setSaveFaultHook([](SaveStep step) { return step != SaveStep::writeTemp; });
+}
+
+// A new note holding words that only the memory holds: its writes fail.
+Note unsavedNote(test::AppFixture &app, const QString &words)
+{
+    failSaves(app);
+    const Note note = test::await(app.notes().createNote());
+    app.notes().updateNoteContent(note.id(), words);
+    return note;
+}
+
 QRgb titleBarPixel(MainWindow *window)
 {
     // A point of the title bar's empty middle.
@@ -237,9 +252,7 @@ void TestTesselNotesApp::exitWithoutAWritableDataFileKeepsACopy()
 {
     test::AppFixture app;
     QVERIFY(app.ready());
-    app.storage.context->setSaveFaultHook([](SaveStep step) { return step != SaveStep::writeTemp; });
-    const Note note = test::await(app.notes().createNote());
-    app.notes().updateNoteContent(note.id(), QStringLiteral("last words"));
+    unsavedNote(app, QStringLiteral("last words"));
 
     // What SIGTERM and the end of the session run: nobody can be asked.
     QVERIFY(app.root.saveBeforeExit());
@@ -255,9 +268,7 @@ void TestTesselNotesApp::editAfterACancelledLogoutIsAskedAboutAgain()
 {
     test::AppFixture app;
     QVERIFY(app.ready());
-    app.storage.context->setSaveFaultHook([](SaveStep step) { return step != SaveStep::writeTemp; });
-    const Note note = test::await(app.notes().createNote());
-    app.notes().updateNoteContent(note.id(), QStringLiteral("first words"));
+    const Note note = unsavedNote(app, QStringLiteral("first words"));
     // The session manager asks for the data, a copy is kept, then the logout is cancelled.
     QVERIFY(app.root.saveBeforeExit());
     app.notes().updateNoteContent(note.id(), QStringLiteral("later words"));
@@ -305,7 +316,7 @@ void TestTesselNotesApp::failedSaveShowsInTheMessageBar()
 {
     test::AppFixture app;
     QVERIFY(app.ready());
-    app.storage.context->setSaveFaultHook([](SaveStep step) { return step != SaveStep::writeTemp; });
+    failSaves(app);
     test::await(app.notes().createNote());
     MessageBar *bar = app.screen()->messageBar();
     QVERIFY(bar->isVisible());
