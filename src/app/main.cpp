@@ -42,7 +42,8 @@ int main(int argc, char *argv[])
     qb::TerminationSignals terminationSignals;
     qb::TesselNotesApp root(context);
     // Before the quit closes the window: a signal has nobody to answer the close question, so
-    // the no-question path runs first and the close then finds the exit settled.
+    // the no-question path runs first and the close then finds the exit settled (it asks only
+    // when not even a copy of the changes could be kept).
     QObject::connect(&terminationSignals, &qb::TerminationSignals::received, &root,
                      &qb::TesselNotesApp::saveBeforeExit);
     dialogs.setDialogParent(root.window());

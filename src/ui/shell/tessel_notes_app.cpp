@@ -140,24 +140,36 @@ bool TesselNotesApp::confirmClose()
     if (m_exitSettled || flushNotes())
         return true;
     NoteProvider &notes = m_stores.notes();
+    const LocaleProvider &locale = m_stores.locale();
+    // Why the copy the user asked for was not written, when that was the last answer.
+    QString copyFailure;
     for (;;) {
-        const QString reason =
-            notes.lastSaveError().isEmpty()
-                ? m_stores.locale().choose(QStringLiteral("the disk did not answer in time"),
-                                           QStringLiteral("ディスクが時間内に応答しませんでした"))
-                : notes.lastSaveError();
+        const QString reason = !copyFailure.isEmpty()
+                                   ? locale
+                                         .choose(QStringLiteral("the copy could not be written: %1"),
+                                                 QStringLiteral("コピーを書き込めませんでした: %1"))
+                                         .arg(copyFailure)
+                               : notes.lastSaveError().isEmpty()
+                                   ? locale.choose(QStringLiteral("the disk did not answer in time"),
+                                                   QStringLiteral("ディスクが時間内に応答しませんでした"))
+                                   : notes.lastSaveError();
+        copyFailure.clear();
         switch (m_unsavedChangesPrompt(m_window.get(), reason)) {
         case UnsavedChangesChoice::tryAgain:
             if (flushNotes())
                 return true;
             break;
-        case UnsavedChangesChoice::saveCopy:
+        case UnsavedChangesChoice::saveCopy: {
             // The dialog runs first; only the write is bounded.
-            if (waitFor(notes.exportData(), flushBound).value_or(std::nullopt)) {
+            const std::optional<ExportResult> copy = waitFor(notes.exportDataReporting(), flushBound);
+            if (copy && copy->status == ExportStatus::exported) {
                 m_exitSettled = true;
                 return true;
             }
+            if (copy && copy->status == ExportStatus::failed)
+                copyFailure = copy->reason;
             break;
+        }
         case UnsavedChangesChoice::quitWithoutSaving:
             m_exitSettled = true;
             return true;
@@ -171,9 +183,13 @@ bool TesselNotesApp::saveBeforeExit()
 {
     if (m_exitSettled || !m_stores.hasNotes() || flushNotes())
         return true;
-    m_exitSettled = true;
     // Nobody can be asked: the document goes beside the daily backups, in the export format.
-    return waitFor(m_stores.notes().keepUnsavedCopy(), flushBound).value_or(std::nullopt).has_value();
+    // When even that fails, the next close asks again rather than lose the changes quietly.
+    m_exitSettled =
+        waitFor(m_stores.notes().keepUnsavedCopy(), flushBound).value_or(std::nullopt).has_value();
+    if (!m_exitSettled)
+        qWarning("QuillBay: the unsaved changes could not be written anywhere");
+    return m_exitSettled;
 }
 
 void TesselNotesApp::showLoadProblem()

@@ -72,7 +72,9 @@ private Q_SLOTS:
     void dataCommandsWaitForTheLoad();
     void closeAfterAFailedSaveAsks_data();
     void closeAfterAFailedSaveAsks();
+    void failedCopyIsReportedAtTheNextQuestion();
     void exitWithoutAWritableDataFileKeepsACopy();
+    void exitWithoutAnyWritableFolderAsksAtTheNextClose();
     void editAfterACancelledLogoutIsAskedAboutAgain();
     void damagedDataFileIsReportedUntilDismissed();
     void failedSaveShowsInTheMessageBar();
@@ -248,6 +250,25 @@ void TestTesselNotesApp::closeAfterAFailedSaveAsks()
     app.storage.context->setSaveFaultHook({});
 }
 
+void TestTesselNotesApp::failedCopyIsReportedAtTheNextQuestion()
+{
+    test::AppFixture app;
+    QVERIFY(app.ready());
+    unsavedNote(app, QStringLiteral("unsaved words"));
+    QList<UnsavedChangesChoice> answers{UnsavedChangesChoice::saveCopy, UnsavedChangesChoice::stay};
+    QStringList reasons;
+    app.root.setUnsavedChangesPrompt([&](QWidget *, const QString &reason) {
+        reasons << reason;
+        app.storage.dialogs.nextAnswer = app.storage.dir.filePath(QStringLiteral("missing/copy.json"));
+        return answers.takeFirst();
+    });
+
+    QVERIFY(!app.window()->close());
+    QCOMPARE(reasons.size(), 2);
+    QCOMPARE(reasons.at(1), QStringLiteral("the copy could not be written: the folder does not exist"));
+    app.storage.context->setSaveFaultHook({});
+}
+
 void TestTesselNotesApp::exitWithoutAWritableDataFileKeepsACopy()
 {
     test::AppFixture app;
@@ -261,6 +282,26 @@ void TestTesselNotesApp::exitWithoutAWritableDataFileKeepsACopy()
     QCOMPARE(copies.size(), 1);
     QVERIFY(readFile(backups.filePath(copies.first())).contains("last words"));
     QVERIFY(!readFile(app.storage.dataFile()).contains("last words"));
+    app.storage.context->setSaveFaultHook({});
+}
+
+void TestTesselNotesApp::exitWithoutAnyWritableFolderAsksAtTheNextClose()
+{
+    test::AppFixture app;
+    QVERIFY(app.ready());
+    unsavedNote(app, QStringLiteral("last words"));
+    // A file where the backups folder belongs: the copy cannot be kept either.
+    writeFile(app.storage.portableDir() + QStringLiteral("/backups"), "not a folder");
+    QTest::ignoreMessage(QtWarningMsg, "QuillBay: the unsaved changes could not be written anywhere");
+    QVERIFY(!app.root.saveBeforeExit());
+    int asked = 0;
+    app.root.setUnsavedChangesPrompt([&](QWidget *, const QString &) {
+        ++asked;
+        return UnsavedChangesChoice::stay;
+    });
+
+    QVERIFY(!app.window()->close());
+    QCOMPARE(asked, 1);
     app.storage.context->setSaveFaultHook({});
 }
 
