@@ -166,9 +166,7 @@ EditorFigures measureEditor(qb::TesselNotesApp &app, const QString &text)
     qb::NoteProvider &notes = app.stores().notes();
     const QString id = notes.filteredNotes().at(3).id();
     // Operations wait while the store finishes start-up work (password digests).
-    QFuture<void> updated = notes.updateNoteContent(id, text);
-    while (!updated.isFinished())
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    qb::bench::waitForFuture(notes.updateNoteContent(id, text));
     notes.selectNote(id);
     QApplication::processEvents();
     qb::Main3ColumnScreen *screen = app.window()->mainScreen();
@@ -231,9 +229,7 @@ void runEditor(qb::bench::BenchContext &context)
         context.report("editor_keystroke_1mb_ms", large.appMs);
         context.report("editor_keystroke_1mb_bare_ms", large.bareMs);
         // Leave nothing pending for the storage context's teardown.
-        QFuture<bool> flushed = app.stores().notes().flush();
-        while (!flushed.isFinished())
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        qb::bench::waitForFuture(app.stores().notes().flush());
     }
     storage.executor().waitForIdle();
 }

@@ -169,12 +169,14 @@ double measureFirstFrameMs(const char *flag, const QStringList &arguments, int t
 QString prepareDataRoot(const QString &workDir, const QString &name, int noteCount)
 {
     const QString root = QDir(workDir).filePath(name);
+    // Fresh each time: no backups or settings of an earlier run.
+    QDir(root).removeRecursively();
     const QString dataDir = root + QStringLiteral("/exe/data");
     QDir().mkpath(root + QStringLiteral("/appdata"));
     QDir().mkpath(dataDir);
-    const QString generated = writeDocumentFile(root, noteCount);
+    // Generated once per run and size, for every group.
+    const QString generated = writeDocumentFile(workDir, noteCount);
     const QString dataFile = dataDir + QStringLiteral("/quillbay_data.json");
-    QFile::remove(dataFile);
     if (generated.isEmpty() || !QFile::copy(generated, dataFile))
         return {};
     return root;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QCoreApplication>
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 
@@ -75,5 +77,12 @@ double measureFirstFrameMs(const char *flag, const QStringList &arguments, int t
 // A portable working directory workDir/name holding a generated collection of noteCount
 // notes as its data file; empty when it could not be written.
 QString prepareDataRoot(const QString &workDir, const QString &name, int noteCount);
+
+// Runs the event loop until future has finished (store operations complete there).
+template <typename T> void waitForFuture(const QFuture<T> &future)
+{
+    while (!future.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
 
 } // namespace qb::bench

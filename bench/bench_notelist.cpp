@@ -82,19 +82,6 @@ void untilPainted(PaintCounter &counter)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// A working directory in portable mode holding the generated collection.
-QString prepareRoot(const QString &workDir, const QString &name)
-{
-    const QString root = QDir(workDir).filePath(name);
-    QDir(root).removeRecursively();
-    QDir().mkpath(root + QStringLiteral("/appdata"));
-    QDir().mkpath(root + QStringLiteral("/exe/data"));
-    const QString generated = qb::bench::writeDocumentFile(workDir, noteCount);
-    if (generated.isEmpty() || !QFile::copy(generated, root + QStringLiteral("/exe/data/quillbay_data.json")))
-        return {};
-    return root;
-}
-
 struct Stores
 {
     explicit Stores(const QString &root)
@@ -126,8 +113,9 @@ void typeKey(QWidget *target, Qt::Key key, const QString &text)
 
 void runListFigures(qb::bench::BenchContext &context)
 {
-    const QString root = prepareRoot(context.workDir(), QStringLiteral("notelist"));
-    const QString baselineRoot = prepareRoot(context.workDir(), QStringLiteral("notelist_store"));
+    const QString root = qb::bench::prepareDataRoot(context.workDir(), QStringLiteral("notelist"), noteCount);
+    const QString baselineRoot =
+        qb::bench::prepareDataRoot(context.workDir(), QStringLiteral("notelist_store"), noteCount);
     if (root.isEmpty() || baselineRoot.isEmpty()) {
         std::fprintf(stderr, "notelist: could not write the collection\n");
         return;
@@ -221,9 +209,7 @@ void runListFigures(qb::bench::BenchContext &context)
     }
     context.report("list_scroll_page_10k_ms", median(pageTimes));
     // The flush completes from the event loop, so it is waited for there.
-    QFuture<bool> flushed = notes.flush();
-    while (!flushed.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    qb::bench::waitForFuture(notes.flush());
 }
 
 int firstCards(int argc, char *argv[])
@@ -278,7 +264,8 @@ const qb::bench::BenchCommand writeCommand(writeFlag, &writeCollection);
 
 void runStartup(qb::bench::BenchContext &context)
 {
-    const QString root = prepareRoot(context.workDir(), QStringLiteral("notelist_startup"));
+    const QString root =
+        qb::bench::prepareDataRoot(context.workDir(), QStringLiteral("notelist_startup"), noteCount);
     if (root.isEmpty()) {
         std::fprintf(stderr, "notelist: could not write the collection\n");
         return;

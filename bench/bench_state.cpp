@@ -78,17 +78,13 @@ QString wordInFivePercent(const QList<Note> &notes)
 
 void run(BenchContext &context)
 {
-    const QString root = QDir(context.workDir()).filePath(QStringLiteral("state"));
+    const QString root = qb::bench::prepareDataRoot(context.workDir(), QStringLiteral("state"), noteCount);
+    if (root.isEmpty())
+        std::abort();
     StorageRoots roots;
     roots.appDataDir = root + QStringLiteral("/appdata");
     roots.executableDir = root + QStringLiteral("/exe");
-    const QString dataDir = roots.executableDir + QStringLiteral("/data");
-    QDir().mkpath(roots.appDataDir);
-    QDir().mkpath(dataDir);
-    const QString dataFile = dataDir + QStringLiteral("/quillbay_data.json");
-    QFile::remove(dataFile);
-    if (!QFile::copy(writeDocumentFile(context.workDir(), noteCount), dataFile))
-        std::abort();
+    const QString dataFile = roots.executableDir + QStringLiteral("/data/quillbay_data.json");
     const QByteArray bytes = readFile(dataFile);
 
     qb::InertLauncher launcher;
@@ -172,9 +168,7 @@ void run(BenchContext &context)
     context.report("keystroke_10k_ratio", keystrokeMs / sortMs);
     // Leave the data file as it was.
     store.updateNoteContent(id, content);
-    const QFuture<bool> flushed = store.flush();
-    while (!flushed.isFinished())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    qb::bench::waitForFuture(store.flush());
 }
 
 BenchGroup group("state", &run);
