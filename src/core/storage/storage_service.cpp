@@ -398,36 +398,35 @@ bool switchMode(StorageContext &context, StorageMode target)
         contains(sourceCanonical, destinationCanonical) || contains(destinationCanonical, sourceCanonical))
         return false;
 
-    // Another QuillBay working in the destination would lose its saves to ours.
+    // Another QuillBay working in the destination would lose its saves to ours. The source
+    // stays locked until the switch has taken effect, so no failure lets another one in there.
     InstanceLock &lock = context.instanceLock();
-    const bool wasLocked = !lock.lockedDir().isEmpty();
-    if (wasLocked && lock.acquire(destination) == InstanceLock::Result::heldElsewhere)
+    InstanceLock destinationLock;
+    if (!lock.lockedDir().isEmpty() &&
+        destinationLock.acquire(destination) == InstanceLock::Result::heldElsewhere)
         return false;
-    const auto keepSourceLocked = [&] {
-        if (wasLocked)
-            lock.acquire(*source);
-        return false;
-    };
 
     QSet<QString> ancestors;
     if (!copyTree(*source, destination, destinationCanonical, ancestors, true))
-        return keepSourceLocked();
+        return false;
 
     const QString configDir = context.roots().appDataDir;
     const QByteArray config = compactObject({{QStringLiteral("storageMode"), storageModeName(target)}});
     if (configDir.isEmpty() || !ensureDirectory(configDir))
-        return keepSourceLocked();
+        return false;
     const QString configPath = configDir + u'/' + configFileName();
     const QString temp = configPath + QStringLiteral(".partial");
     if (!writeFileDurably(temp, config) || !replaceFile(temp, configPath)) {
         QFile::remove(temp);
-        return keepSourceLocked();
+        return false;
     }
     // Once the rename is done the next start uses target, so target is what took effect,
     // even if the folder entry could not be flushed.
     context.setActiveMode(target);
-    if (wasLocked)
+    if (!destinationLock.lockedDir().isEmpty()) {
+        lock.takeOver(destinationLock);
         context.notifyWorkingDirLocked(lock.lockedDir());
+    }
     [[maybe_unused]] const bool synced =
         context.passesFault(SaveStep::syncConfigDir) && syncDirectory(configDir);
     return true;
