@@ -412,14 +412,9 @@ bool switchMode(StorageContext &context, StorageMode target)
 
     const QString configDir = context.roots().appDataDir;
     const QByteArray config = compactObject({{QStringLiteral("storageMode"), storageModeName(target)}});
-    if (configDir.isEmpty() || !ensureDirectory(configDir))
+    if (configDir.isEmpty() || !ensureDirectory(configDir) ||
+        !writeFileAndRename(configDir + u'/' + configFileName(), config))
         return false;
-    const QString configPath = configDir + u'/' + configFileName();
-    const QString temp = configPath + QStringLiteral(".partial");
-    if (!writeFileDurably(temp, config) || !replaceFile(temp, configPath)) {
-        QFile::remove(temp);
-        return false;
-    }
     // Once the rename is done the next start uses target, so target is what took effect,
     // even if the folder entry could not be flushed.
     context.setActiveMode(target);
