@@ -71,11 +71,6 @@ void afterQueuedEvents(QObject *owner, std::function<void()> fn)
     new DeferredCall(owner, std::move(fn));
 }
 
-bool isPseudoView(const QString &id)
-{
-    return id == allView || id == favoritesView || id == trashView;
-}
-
 // Sorts positions of notes: pinned notes first in every order, then by order; ties keep
 // the note-list order.
 void sortNotes(std::vector<qsizetype> &indices, const QList<Note> &notes, NoteSortOrder order)
