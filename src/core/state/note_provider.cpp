@@ -1115,9 +1115,7 @@ QFuture<bool> NoteProvider::_verifyAndUnlock(const QString &id, const QString &e
 
 QFuture<std::optional<QString>> NoteProvider::exportData()
 {
-    return exportDataReporting().then([](const ExportResult &result) {
-        return result.status == ExportStatus::exported ? std::optional<QString>(result.path) : std::nullopt;
-    });
+    return exportDataReporting().then([](const ExportResult &result) { return result.exportedPath(); });
 }
 
 QFuture<std::optional<QString>> NoteProvider::keepUnsavedCopy()

@@ -582,7 +582,7 @@ QFuture<ExportResult> StorageService::exportDataReporting(AppData data)
 QFuture<std::optional<QString>> StorageService::exportData(AppData data)
 {
     return exportDataReporting(std::move(data)).then([](const ExportResult &result) {
-        return result.status == ExportStatus::exported ? std::optional<QString>(result.path) : std::nullopt;
+        return result.exportedPath();
     });
 }
 
