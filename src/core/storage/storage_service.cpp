@@ -195,8 +195,8 @@ LoadResult loadDocument(StorageContext &context)
             QStringLiteral("the data file could not be read at start, so it is left untouched");
 
     const QString backup = path + QStringLiteral(".bak");
-    if (const std::optional<QByteArray> bytes = readRegularFile(backup)) {
-        if (std::optional<AppData> document = AppData::fromJson(*bytes)) {
+    if (std::optional<QByteArray> bytes = readRegularFile(backup)) {
+        if (std::optional<AppData> document = AppData::fromJson(std::move(*bytes))) {
             // The previous version stands in, and stays as it is for the rest of the run.
             guard.keepBackup = true;
             result.outcome = LoadResult::Outcome::restored;
@@ -439,8 +439,8 @@ DocumentRead readChosenDocument(const QString &path)
     // Anything but a regular file (a folder, a pipe) is no backup.
     if (!info.isFile())
         return read;
-    if (const std::optional<QByteArray> bytes = readRegularFile(path, read.reason))
-        read.document = AppData::fromJson(*bytes);
+    if (std::optional<QByteArray> bytes = readRegularFile(path, read.reason))
+        read.document = AppData::fromJson(std::move(*bytes));
     return read;
 }
 
