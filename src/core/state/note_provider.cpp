@@ -1123,7 +1123,9 @@ QFuture<std::optional<QString>> NoteProvider::keepUnsavedCopy()
     // Before the load nothing can have changed, and the empty lists are no copy of anything.
     if (!isLoaded())
         return QtFuture::makeReadyFuture(std::optional<QString>());
-    return m_storage.keepUnsavedCopy(_buildDocument());
+    // Waits while clear passwords of older files become digests, so none reaches the copy.
+    return _whenIdle<std::optional<QString>>([this] { return m_storage.keepUnsavedCopy(_buildDocument()); },
+                                             true);
 }
 
 QFuture<bool> NoteProvider::importData()
