@@ -3,7 +3,9 @@
 // RapidJSON scans the text of strings 16 bytes at a time with SSE2 when it parses a
 // NUL-terminated buffer in place. Its aligned loads may read up to 15 bytes past the
 // terminator (never past a page), which address sanitizers report: they get the byte-wise
-// scan. Only this file parses in place, so no other file's RapidJSON code changes.
+// scan. The define is local to this file: the RapidJSON writers in other files, whose
+// string scan would use SSE2 as well, keep the byte-wise one, and none of the code this
+// file shares with them depends on the define.
 #if (defined(__SSE2__) || defined(_M_X64)) && !defined(__SANITIZE_ADDRESS__)
 #if defined(__has_feature)
 #if !__has_feature(address_sanitizer)

@@ -11,11 +11,6 @@ namespace {
 // Below this many folder ids a linear scan beats hashing each note's folder id.
 constexpr qsizetype linearScanLimit = 16;
 
-bool isPseudoView(const QString &id)
-{
-    return id == QLatin1String("all") || id == QLatin1String("favorites") || id == QLatin1String("trash");
-}
-
 bool isPlain(const std::optional<QString> &password)
 {
     return password && !passwordDigest::isDigest(*password);

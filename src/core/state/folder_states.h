@@ -10,6 +10,16 @@
 
 namespace qb {
 
+// The ids of the views that are no folder.
+inline const QString allView = QStringLiteral("all");
+inline const QString favoritesView = QStringLiteral("favorites");
+inline const QString trashView = QStringLiteral("trash");
+
+inline bool isPseudoView(const QString &id)
+{
+    return id == allView || id == favoritesView || id == trashView;
+}
+
 // The trash and lock rules of the folders, gathered in one pass over the folder list, and
 // the conversion of clear passwords from older files. Every view and operation of the note
 // store asks here.

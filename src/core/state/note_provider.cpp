@@ -71,11 +71,6 @@ void afterQueuedEvents(QObject *owner, std::function<void()> fn)
     new DeferredCall(owner, std::move(fn));
 }
 
-bool isPseudoView(const QString &id)
-{
-    return id == allView || id == favoritesView || id == trashView;
-}
-
 // Sorts positions of notes: pinned notes first in every order, then by order; ties keep
 // the note-list order.
 void sortNotes(std::vector<qsizetype> &indices, const QList<Note> &notes, NoteSortOrder order)
@@ -1120,9 +1115,7 @@ QFuture<bool> NoteProvider::_verifyAndUnlock(const QString &id, const QString &e
 
 QFuture<std::optional<QString>> NoteProvider::exportData()
 {
-    return exportDataReporting().then([](const ExportResult &result) {
-        return result.status == ExportStatus::exported ? std::optional<QString>(result.path) : std::nullopt;
-    });
+    return exportDataReporting().then([](const ExportResult &result) { return result.exportedPath(); });
 }
 
 QFuture<std::optional<QString>> NoteProvider::keepUnsavedCopy()
@@ -1130,7 +1123,9 @@ QFuture<std::optional<QString>> NoteProvider::keepUnsavedCopy()
     // Before the load nothing can have changed, and the empty lists are no copy of anything.
     if (!isLoaded())
         return QtFuture::makeReadyFuture(std::optional<QString>());
-    return m_storage.keepUnsavedCopy(_buildDocument());
+    // Waits while clear passwords of older files become digests, so none reaches the copy.
+    return _whenIdle<std::optional<QString>>([this] { return m_storage.keepUnsavedCopy(_buildDocument()); },
+                                             true);
 }
 
 QFuture<bool> NoteProvider::importData()

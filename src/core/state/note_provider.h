@@ -4,6 +4,7 @@
 #include "core/state/collection_transfer.h"
 #include "core/model/folder.h"
 #include "core/model/note.h"
+#include "core/state/folder_states.h"
 #include "core/state/write_pipeline.h"
 #include "core/storage/storage_service.h"
 
@@ -60,9 +61,6 @@ struct LoadProblem
     bool dataFileReadOnly;   // the data file is not written in this run
 };
 
-inline const QString allView = QStringLiteral("all");
-inline const QString favoritesView = QStringLiteral("favorites");
-inline const QString trashView = QStringLiteral("trash");
 inline const QString defaultFolderId = QStringLiteral("default");
 
 // The one store of notes and folders, and of what the interface looks at: the view, the

@@ -192,14 +192,18 @@ bool copyFileDurably(const QString &from, const QString &to)
     return false;
 }
 
-bool writeFileAtomically(const QString &path, QByteArrayView bytes)
+bool writeFileAndRename(const QString &path, QByteArrayView bytes)
 {
     const QString temp = partialName(path);
-    if (!writeFileDurably(temp, bytes) || !replaceFile(temp, path)) {
-        QFile::remove(temp);
-        return false;
-    }
-    return syncDirectory(QFileInfo(path).absolutePath());
+    if (writeFileDurably(temp, bytes) && replaceFile(temp, path))
+        return true;
+    QFile::remove(temp);
+    return false;
+}
+
+bool writeFileAtomically(const QString &path, QByteArrayView bytes)
+{
+    return writeFileAndRename(path, bytes) && syncDirectory(QFileInfo(path).absolutePath());
 }
 
 QString writeChosenFile(const QString &path, QByteArrayView bytes)

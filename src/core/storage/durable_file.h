@@ -31,7 +31,10 @@ void startWriteback(QFile &file, qint64 offset, qint64 length);
 // Copies a regular file over to in place, then syncs it; a failed copy removes to.
 [[nodiscard]] bool copyFileDurably(const QString &from, const QString &to);
 // Writes bytes beside path under a temporary name, syncs and renames it over path, so path
-// is either untouched or complete. The temporary file is removed on failure.
+// is either untouched or complete. The temporary file is removed on failure. The rename is
+// durable only once the folder is synced (syncDirectory).
+[[nodiscard]] bool writeFileAndRename(const QString &path, QByteArrayView bytes);
+// writeFileAndRename, then syncs the folder.
 [[nodiscard]] bool writeFileAtomically(const QString &path, QByteArrayView bytes);
 // The same for a copy of the regular file from.
 [[nodiscard]] bool copyFileAtomically(const QString &from, const QString &to);

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <utility>
+
 namespace qb {
 
 namespace {
@@ -40,6 +42,12 @@ void InstanceLock::release()
 {
     m_lock.reset();
     m_dir.clear();
+}
+
+void InstanceLock::takeOver(InstanceLock &other)
+{
+    m_lock = std::move(other.m_lock);
+    m_dir = std::exchange(other.m_dir, QString());
 }
 
 QString instanceServerName(const QString &workingDir)

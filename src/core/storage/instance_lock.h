@@ -31,6 +31,8 @@ public:
     // failed move keeps the old directory locked.
     Result acquire(const QString &dir);
     void release();
+    // Holds other's directory in place of this one's; other holds none afterwards.
+    void takeOver(InstanceLock &other);
     // The directory held; empty when none.
     QString lockedDir() const { return m_dir; }
 

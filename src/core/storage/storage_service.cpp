@@ -195,8 +195,8 @@ LoadResult loadDocument(StorageContext &context)
             QStringLiteral("the data file could not be read at start, so it is left untouched");
 
     const QString backup = path + QStringLiteral(".bak");
-    if (const std::optional<QByteArray> bytes = readRegularFile(backup)) {
-        if (std::optional<AppData> document = AppData::fromJson(*bytes)) {
+    if (std::optional<QByteArray> bytes = readRegularFile(backup)) {
+        if (std::optional<AppData> document = AppData::fromJson(std::move(*bytes))) {
             // The previous version stands in, and stays as it is for the rest of the run.
             guard.keepBackup = true;
             result.outcome = LoadResult::Outcome::restored;
@@ -398,36 +398,30 @@ bool switchMode(StorageContext &context, StorageMode target)
         contains(sourceCanonical, destinationCanonical) || contains(destinationCanonical, sourceCanonical))
         return false;
 
-    // Another QuillBay working in the destination would lose its saves to ours.
+    // Another QuillBay working in the destination would lose its saves to ours. The source
+    // stays locked until the switch has taken effect, so no failure lets another one in there.
     InstanceLock &lock = context.instanceLock();
-    const bool wasLocked = !lock.lockedDir().isEmpty();
-    if (wasLocked && lock.acquire(destination) == InstanceLock::Result::heldElsewhere)
+    InstanceLock destinationLock;
+    if (!lock.lockedDir().isEmpty() &&
+        destinationLock.acquire(destination) == InstanceLock::Result::heldElsewhere)
         return false;
-    const auto keepSourceLocked = [&] {
-        if (wasLocked)
-            lock.acquire(*source);
-        return false;
-    };
 
     QSet<QString> ancestors;
     if (!copyTree(*source, destination, destinationCanonical, ancestors, true))
-        return keepSourceLocked();
+        return false;
 
     const QString configDir = context.roots().appDataDir;
     const QByteArray config = compactObject({{QStringLiteral("storageMode"), storageModeName(target)}});
-    if (configDir.isEmpty() || !ensureDirectory(configDir))
-        return keepSourceLocked();
-    const QString configPath = configDir + u'/' + configFileName();
-    const QString temp = configPath + QStringLiteral(".partial");
-    if (!writeFileDurably(temp, config) || !replaceFile(temp, configPath)) {
-        QFile::remove(temp);
-        return keepSourceLocked();
-    }
+    if (configDir.isEmpty() || !ensureDirectory(configDir) ||
+        !writeFileAndRename(configDir + u'/' + configFileName(), config))
+        return false;
     // Once the rename is done the next start uses target, so target is what took effect,
     // even if the folder entry could not be flushed.
     context.setActiveMode(target);
-    if (wasLocked)
+    if (!destinationLock.lockedDir().isEmpty()) {
+        lock.takeOver(destinationLock);
         context.notifyWorkingDirLocked(lock.lockedDir());
+    }
     [[maybe_unused]] const bool synced =
         context.passesFault(SaveStep::syncConfigDir) && syncDirectory(configDir);
     return true;
@@ -445,8 +439,8 @@ DocumentRead readChosenDocument(const QString &path)
     // Anything but a regular file (a folder, a pipe) is no backup.
     if (!info.isFile())
         return read;
-    if (const std::optional<QByteArray> bytes = readRegularFile(path, read.reason))
-        read.document = AppData::fromJson(*bytes);
+    if (std::optional<QByteArray> bytes = readRegularFile(path, read.reason))
+        read.document = AppData::fromJson(std::move(*bytes));
     return read;
 }
 
@@ -588,7 +582,7 @@ QFuture<ExportResult> StorageService::exportDataReporting(AppData data)
 QFuture<std::optional<QString>> StorageService::exportData(AppData data)
 {
     return exportDataReporting(std::move(data)).then([](const ExportResult &result) {
-        return result.status == ExportStatus::exported ? std::optional<QString>(result.path) : std::nullopt;
+        return result.exportedPath();
     });
 }
 

@@ -56,6 +56,12 @@ struct ExportResult
     ExportStatus status = ExportStatus::cancelled;
     QString path;
     QString reason;
+
+    // The file written; nullopt when the export was cancelled or failed.
+    std::optional<QString> exportedPath() const
+    {
+        return status == ExportStatus::exported ? std::optional<QString>(path) : std::nullopt;
+    }
 };
 
 // A file the user chose, read as a collection.

@@ -10,6 +10,8 @@
 #include <memory>
 
 #ifdef Q_OS_WIN
+#include <QtConcurrent/QtConcurrentRun>
+
 // windows.h first: the other two build on it.
 #include <windows.h>
 

@@ -251,6 +251,7 @@ private Q_SLOTS:
     void documentWithNotesButNoFolderIsKept();
     void allNotesTrashedSelectsFirstOfList();
     void legacyPlainPasswordIsReplacedByDigest();
+    void unsavedCopyWaitsForPasswordDigests();
     void damagedDataFileStartsFromBak();
     void unreadableDataFileIsLeftUntouched();
     void changesDuringLoadApplyToTheLoadedCollection_data();
@@ -475,6 +476,21 @@ void TestNoteProvider::legacyPlainPasswordIsReplacedByDigest()
     const QByteArray backup = readFile(backups.filePath(backups.entryList(QDir::Files).first()));
     QVERIFY(backup.contains("\"old\""));
     QVERIFY(!backup.contains("Hunter2"));
+}
+
+void TestNoteProvider::unsavedCopyWaitsForPasswordDigests()
+{
+    AppData document = sampleDocument();
+    document.folders.append(makeFolder("old", "Old", 4, false, QStringLiteral("Hunter2")));
+    Harness h(document);
+
+    // Asked for right after start-up, while the clear value is still being replaced.
+    const std::optional<QString> copy = await(h.store->keepUnsavedCopy());
+
+    QVERIFY(copy);
+    const QByteArray written = readFile(*copy);
+    QVERIFY(written.contains("\"old\""));
+    QVERIFY(!written.contains("Hunter2"));
 }
 
 void TestNoteProvider::damagedDataFileStartsFromBak()

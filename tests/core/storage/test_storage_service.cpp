@@ -3,6 +3,7 @@
 #include "qb_test/await.h"
 #include "qb_test/storage_fixture.h"
 
+#include "core/storage/instance_lock.h"
 #include "core/storage/storage_context.h"
 
 #include <QDate>
@@ -138,6 +139,7 @@ private Q_SLOTS:
     void switchFollowsLinksWithoutLooping();
     void switchSkipsLinksIntoTheDestination();
     void switchReportsTheModeThatTookEffect();
+    void switchMovesTheLockToTheNewFolder();
     void switchRefusesNestedFolders_data();
     void switchRefusesNestedFolders();
     void savesRequestedDuringSwitchLandInTheNewFolder();
@@ -698,10 +700,17 @@ void TestStorageService::switchStopsAtAnUnreadableEntry()
 #endif
     }
 
+    const WorkingDirClaim claim =
+        f.context->executor().run([&] { return f.context->claimWorkingDir(); }).result();
+    QCOMPARE(claim.result, InstanceLock::Result::acquired);
+
     QVERIFY(!await(service.switchStorageMode(StorageMode::appData)));
 
     QCOMPARE(service.activeStorageMode(), StorageMode::portable);
     QCOMPARE(readAll(config), QByteArray(R"({"storageMode":"portable"})"));
+    // A second QuillBay started now must still find the data folder taken.
+    InstanceLock second;
+    QCOMPARE(second.acquire(f.portableDir()), InstanceLock::Result::heldElsewhere);
     // Entries copied before the failure stay.
     QCOMPARE(titleIn(f.appDataDir() + QStringLiteral("/quillbay_data.json")), QStringLiteral("kept"));
     QVERIFY(await(service.saveData(documentTitled(QStringLiteral("still portable")))));
@@ -752,6 +761,25 @@ void TestStorageService::switchReportsTheModeThatTookEffect()
     QVERIFY(await(service.switchStorageMode(StorageMode::appData)));
     QCOMPARE(service.activeStorageMode(), StorageMode::appData);
     QVERIFY(readAll(f.appDataDir() + QStringLiteral("/quillbay_config.json")).contains("appData"));
+}
+
+void TestStorageService::switchMovesTheLockToTheNewFolder()
+{
+    test::StorageFixture f;
+    StorageService service(*f.context);
+    writeAll(f.dataFile(), documentTitled(QStringLiteral("x")).toJson());
+    QStringList announced;
+    f.context->setWorkingDirLockedHook([&announced](const QString &dir) { announced << dir; });
+    const WorkingDirClaim claim =
+        f.context->executor().run([&] { return f.context->claimWorkingDir(); }).result();
+    QCOMPARE(claim.result, InstanceLock::Result::acquired);
+
+    QVERIFY(await(service.switchStorageMode(StorageMode::appData)));
+
+    QCOMPARE(announced, QStringList{f.appDataDir()});
+    InstanceLock second;
+    QCOMPARE(second.acquire(f.appDataDir()), InstanceLock::Result::heldElsewhere);
+    QCOMPARE(second.acquire(f.portableDir()), InstanceLock::Result::acquired);
 }
 
 void TestStorageService::switchRefusesNestedFolders_data()
