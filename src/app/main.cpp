@@ -25,6 +25,8 @@ int main(int argc, char *argv[])
 
     qb::PlatformLauncher launcher;
     qb::NativeFileDialogs dialogs;
+    // Outlives the context: file work still running at quit may tell it where the lock went.
+    qb::InstanceServer instanceServer;
     qb::StorageContext context(qb::StorageRoots::platformDefault(), launcher, dialogs);
 
     // Before any window or store: a second QuillBay on the same data only raises the
@@ -47,7 +49,6 @@ int main(int argc, char *argv[])
     QObject::connect(&terminationSignals, &qb::TerminationSignals::received, &root,
                      &qb::TesselNotesApp::saveBeforeExit);
     dialogs.setDialogParent(root.window());
-    qb::InstanceServer instanceServer;
     if (claim.result == qb::InstanceLock::Result::acquired)
         instanceServer.listen(claim.dir);
     context.setWorkingDirLockedHook([&instanceServer](const QString &dir) {

@@ -21,6 +21,46 @@ bool isAsciiWordChar(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// What the page writes in place of the content's bytes. Each is short enough for the bound
+// below: an entity or a code tag replaces one byte, a block's tags a fence of three or more.
+constexpr std::string_view openBlock = "<pre><code>";
+constexpr std::string_view closeBlock = "</code></pre>";
+constexpr std::string_view openCode = "<code>";
+constexpr std::string_view closeCode = "</code>";
+// The entity written for a byte, or nothing when the byte stays.
+constexpr std::string_view entityFor(char c)
+{
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return "&quot;";
+    case '\n':
+        return "<br>";
+    default:
+        return {};
+    }
+}
+
+// The most bytes the page writes for one byte of the content.
+constexpr qsizetype maxHtmlBytesPerByte = 7;
+constexpr bool fitsTheBound()
+{
+    for (int c = 0; c < 256; ++c) {
+        if (qsizetype(entityFor(char(c)).size()) > maxHtmlBytesPerByte)
+            return false;
+    }
+    return qsizetype(openCode.size()) <= maxHtmlBytesPerByte &&
+           qsizetype(closeCode.size()) <= maxHtmlBytesPerByte &&
+           qsizetype(openBlock.size()) <= 4 * maxHtmlBytesPerByte &&
+           qsizetype(closeBlock.size()) <= 3 * maxHtmlBytesPerByte;
+}
+static_assert(fitsTheBound());
+
 // A stretch of the content that the page replaces by a tag: the fences of a code block.
 struct Cut
 {
@@ -85,8 +125,8 @@ std::vector<Cut> fencedCodeCuts(QByteArrayView s, const std::vector<qsizetype> &
             continue;
         }
         const qsizetype closeAt = backticks[close];
-        cuts.push_back({openAt, innerStart, "<pre><code>"});
-        cuts.push_back({closeAt, closeAt + 3, "</code></pre>"});
+        cuts.push_back({openAt, innerStart, openBlock});
+        cuts.push_back({closeAt, closeAt + 3, closeBlock});
         from = closeAt + 3;
     }
     return cuts;
@@ -133,46 +173,22 @@ char *put(char *out, std::string_view piece)
     return out + piece.size();
 }
 
-// At most this many bytes per byte of the content: "</code>" in place of one backtick (an
-// escaped character takes at most six, a fence's tag less than five per backtick).
-constexpr qsizetype maxHtmlBytesPerByte = 7;
-
 // Writes UTF-8 text with the HTML special characters escaped and, with lineBreaks, line
 // feeds as <br>. Runs without special characters are copied whole.
 char *writeEscaped(char *out, QByteArrayView text, bool lineBreaks)
 {
-    static constexpr auto special = [] {
+    // The bytes to look at twice, as a table: the scan runs over every byte of the note.
+    static constexpr auto replaced = [] {
         std::array<bool, 256> table{};
-        for (const unsigned char c : {'&', '<', '>', '"', '\n'})
-            table[c] = true;
+        for (int c = 0; c < 256; ++c)
+            table[c] = !entityFor(char(c)).empty();
         return table;
     }();
     qsizetype copied = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!special[static_cast<unsigned char>(text[i])])
+        if (!replaced[static_cast<unsigned char>(text[i])] || (text[i] == '\n' && !lineBreaks))
             continue;
-        std::string_view entity;
-        switch (text[i]) {
-        case '&':
-            entity = "&amp;";
-            break;
-        case '<':
-            entity = "&lt;";
-            break;
-        case '>':
-            entity = "&gt;";
-            break;
-        case '"':
-            entity = "&quot;";
-            break;
-        case '\n':
-            if (!lineBreaks)
-                continue;
-            entity = "<br>";
-            break;
-        default:
-            continue;
-        }
+        const std::string_view entity = entityFor(text[i]);
         out = put(out, std::string_view(text.data() + copied, std::size_t(i - copied)));
         out = put(out, entity);
         copied = i + 1;
@@ -265,7 +281,7 @@ char *SingleNoteExportService::_markdownToSimpleHtml(QByteArrayView content, cha
         if (stop == content.size())
             return out;
         if (nextDelimiter < nextCut) {
-            out = put(out, (delimiter - delimiters.begin()) % 2 ? "</code>" : "<code>");
+            out = put(out, (delimiter - delimiters.begin()) % 2 ? closeCode : openCode);
             position = stop + 1;
             ++delimiter;
         } else {

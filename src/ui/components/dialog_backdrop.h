@@ -1,10 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
-
-class QDialog;
 
 namespace qb {
 

@@ -10,7 +10,6 @@
 #include "ui/theme/tessel_theme.h"
 
 #include <QApplication>
-#include <QDialog> // dialog_backdrop.h needs it complete
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -153,7 +153,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
             return;
         }
     }
-    Q_EMIT closing();
     updateEdgeCursor({});
     QWidget::closeEvent(event);
 }

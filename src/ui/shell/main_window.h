@@ -40,10 +40,6 @@ public:
     // The edges whose resize band contains pos (window coordinates); none when maximised.
     Qt::Edges edgesAt(const QPointF &pos) const;
 
-Q_SIGNALS:
-    // The window is about to close; listeners may finish work before it does.
-    void closing();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
