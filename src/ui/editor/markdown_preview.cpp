@@ -234,8 +234,9 @@ void MarkdownPreview::render()
     m_hasRendering = true;
     m_taskLines = -1;
     m_objects->clearTaskOverrides();
-    QScrollBar *scroll = m_view->verticalScrollBar();
-    const int position = scroll->value();
+    // A rendering still filling in holds a cut position; the reader's wish stays the older one.
+    if (m_wantedScroll < 0)
+        m_wantedScroll = m_view->verticalScrollBar()->value();
     QTextDocument *document = m_view->document();
     QFont font = this->font();
     font.setPixelSize(14);
@@ -249,13 +250,18 @@ void MarkdownPreview::render()
     root.setBottomMargin(24);
     document->rootFrame()->setFrameFormat(root);
     buildMore(firstSlice);
-    scroll->setValue(position);
 }
 
 void MarkdownPreview::buildMore(int blocks)
 {
     const bool done = m_builder->buildSome(blocks);
     loadImages(m_builder->takePendingImages());
+    // The range grows with each slice; restoring earlier would cut the position short.
+    QScrollBar *scroll = m_view->verticalScrollBar();
+    if (m_wantedScroll >= 0 && (done || scroll->maximum() >= m_wantedScroll)) {
+        scroll->setValue(m_wantedScroll);
+        m_wantedScroll = -1;
+    }
     if (done)
         return;
     QTimer::singleShot(0, this, [this, generation = m_generation] {

@@ -78,6 +78,7 @@ private:
     PreviewImages m_images;
     QSet<QString> m_loading;
     std::unique_ptr<PreviewBuilder> m_builder;
+    int m_wantedScroll = -1;  // restored once the growing rendering reaches it; -1 when none
     quint64 m_generation = 0; // of the rendering; slices of an older one are dropped
     PreviewObjectPainter *m_objects = nullptr;
     ConfirmRun m_confirmRun;

@@ -9,10 +9,7 @@
 
 #include <QLabel>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
-
-#include <utility>
 
 namespace qb {
 
@@ -45,6 +42,9 @@ NoteEditorPanel::NoteEditorPanel(AppStores &stores, QWidget *parent) : QWidget(p
     connect(&m_stores.locale(), &LocaleProvider::changed, this, &NoteEditorPanel::_retranslate);
     _retranslate();
     _rebuild();
+    warmUpAfterFirstPaint(
+        *this, [this] { return !m_stores.notes().isLoaded(); },
+        [this] { NoteEditorBody::warmUpFonts(m_theme); });
 }
 
 void NoteEditorPanel::setMessageBar(MessageBar *bar)
@@ -105,14 +105,6 @@ void NoteEditorPanel::_rebuild()
 
 void NoteEditorPanel::paintEvent(QPaintEvent *)
 {
-    // While the notes load, the interface thread is free to load the editor's fonts: once the
-    // window's first frame, which does not need them, is out.
-    if (!std::exchange(m_fontsWarmed, true) && !m_stores.notes().isLoaded()) {
-        QTimer::singleShot(0, this, [this] {
-            if (!m_stores.notes().isLoaded())
-                NoteEditorBody::warmUpFonts(m_theme);
-        });
-    }
     QPainter painter(this);
     painter.fillRect(rect(), m_theme.windowBackground);
 }

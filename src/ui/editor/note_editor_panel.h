@@ -40,7 +40,6 @@ private:
 
     AppStores &m_stores;
     ThemeData m_theme;
-    bool m_fontsWarmed = false;
     QPointer<MessageBar> m_messageBar;
     QWidget *m_prompt = nullptr;
     QLabel *m_promptIcon = nullptr;

@@ -18,7 +18,8 @@
 #include <cmark-gfm.h>
 
 #include <algorithm>
-#include <limits>
+#include <tuple>
+#include <utility>
 
 namespace qb {
 
@@ -31,7 +32,6 @@ enum PreviewProperty
     iconSizeProperty,
     imagePathProperty,
     taskNumberProperty,
-    taskCheckedProperty,
 };
 
 // Indentation stops growing past this depth, so hostile nesting stays readable and cheap.
@@ -115,6 +115,25 @@ QString plainTextOf(cmark_node *node)
     }
     cmark_iter_free(iter);
     return text;
+}
+
+// A task box's icon, and its colour of the two given.
+std::pair<QString, QColor> taskBoxLook(bool checked, const QColor &ticked, const QColor &unticked)
+{
+    if (checked)
+        return {QStringLiteral("check_box_rounded"), ticked};
+    return {QStringLiteral("check_box_outline_blank_rounded"), unticked};
+}
+
+// Task box number `number`, ticked or not.
+QTextCharFormat previewTaskBoxFormat(const ThemeData &theme, int number, bool checked)
+{
+    const auto [icon, color] = taskBoxLook(checked, theme.primary, previewPalette(theme).taskOff);
+    QTextCharFormat box = previewIconFormat(icon, color, taskBoxSize);
+    box.setAnchor(true);
+    box.setAnchorHref(QStringLiteral("qb:task:") + QString::number(number));
+    box.setProperty(taskNumberProperty, number);
+    return box;
 }
 
 class Builder
@@ -647,18 +666,6 @@ QTextCharFormat previewIconFormat(const QString &iconName, const QColor &color, 
     return format;
 }
 
-QTextCharFormat previewTaskBoxFormat(const ThemeData &theme, int number, bool checked)
-{
-    QTextCharFormat box = previewIconFormat(
-        checked ? QStringLiteral("check_box_rounded") : QStringLiteral("check_box_outline_blank_rounded"),
-        checked ? theme.primary : previewPalette(theme).taskOff, taskBoxSize);
-    box.setAnchor(true);
-    box.setAnchorHref(QStringLiteral("qb:task:") + QString::number(number));
-    box.setProperty(taskNumberProperty, number);
-    box.setProperty(taskCheckedProperty, checked);
-    return box;
-}
-
 void PreviewObjectPainter::setTaskColors(const ThemeData &theme)
 {
     m_tickedColor = theme.primary;
@@ -711,14 +718,6 @@ QStringList PreviewBuilder::takePendingImages()
     return std::exchange(m_parts->builder.targets().pendingImages, {});
 }
 
-PreviewTargets buildPreviewDocument(QTextDocument &document, const QString &markdown, const ThemeData &theme,
-                                    const PreviewImages &images, const QString &copyCodeText)
-{
-    PreviewBuilder builder(document, markdown, theme, images, copyCodeText);
-    builder.buildSome(std::numeric_limits<int>::max());
-    return builder.targets();
-}
-
 PreviewObjectPainter::PreviewObjectPainter(const PreviewImages &images, QObject *parent)
     : QObject(parent), m_images(images)
 {}
@@ -755,12 +754,8 @@ void PreviewObjectPainter::drawObject(QPainter *painter, const QRectF &rect, QTe
         QColor color = format.colorProperty(iconColorProperty);
         if (format.hasProperty(taskNumberProperty)) {
             const int number = format.intProperty(taskNumberProperty);
-            if (m_taskOverrides.contains(number)) {
-                const bool checked = m_taskOverrides.value(number);
-                name = checked ? QStringLiteral("check_box_rounded")
-                               : QStringLiteral("check_box_outline_blank_rounded");
-                color = checked ? m_tickedColor : m_untickedColor;
-            }
+            if (const std::optional<bool> checked = taskOverride(number))
+                std::tie(name, color) = taskBoxLook(*checked, m_tickedColor, m_untickedColor);
         }
         icons::paint(*painter, box, name, color, size);
         painter->restore();

@@ -77,11 +77,11 @@ struct PreviewTargets
     QStringList pendingImages; // local images not yet known to PreviewImages
 };
 
-// Fills document with the rendered Markdown of content (already through
-// processLineBreaks, or the "*No content*" text). Raw HTML shows as its text; web images
-// and images not yet loaded show their placeholder, nothing is fetched.
-// Renders Markdown into a document a slice at a time, so the top of a long note shows
-// before the rest is built. Clears the document when made; the document must outlive it.
+// Renders Markdown (already through processLineBreaks, or the "*No content*" text) into a
+// document a slice at a time, so the top of a long note shows before the rest is built.
+// Raw HTML shows as its text; web images and images not yet loaded show their placeholder,
+// nothing is fetched. copyCodeText labels the code blocks' copy buttons. Clears the
+// document when made; the document must outlive it.
 class PreviewBuilder
 {
 public:
@@ -104,15 +104,8 @@ private:
     bool m_done = false;
 };
 
-// The whole note at once. copyCodeText labels the code blocks' copy buttons.
-PreviewTargets buildPreviewDocument(QTextDocument &document, const QString &markdown, const ThemeData &theme,
-                                    const PreviewImages &images, const QString &copyCodeText);
-
 // A character format drawing the named icon (icons::paint) as one inline object.
 QTextCharFormat previewIconFormat(const QString &iconName, const QColor &color, int size);
-
-// Task box number `number`, ticked or not.
-QTextCharFormat previewTaskBoxFormat(const ThemeData &theme, int number, bool checked);
 
 // The image path a preview shows for an image address: a file URI as a local path,
 // anything else as written.

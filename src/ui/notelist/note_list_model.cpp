@@ -31,15 +31,6 @@ bool sameNote(const Note &a, const Note &b)
     return sameRecord(a, b) || sameId(a.id(), b.id());
 }
 
-QList<Note> copied(const NoteProvider::View &view)
-{
-    QList<Note> notes;
-    notes.reserve(view.size());
-    for (qsizetype row = 0; row < view.size(); ++row)
-        notes.append(view.at(row));
-    return notes;
-}
-
 } // namespace
 
 QString noteAccessibleText(const Note &note)
@@ -61,7 +52,7 @@ NoteListModel::NoteListModel(NoteProvider &store, QObject *parent)
     m_query = store.searchQuery();
     m_trashView = m_viewId == trashView;
     m_selectedId = store.selectedNoteId().value_or(QString());
-    m_notes = copied(store.filteredView());
+    m_notes = store.filteredNotes();
 }
 
 int NoteListModel::rowCount(const QModelIndex &parent) const
@@ -137,7 +128,7 @@ void NoteListModel::refresh()
         m_viewId = m_store.selectedFolderId();
         m_query = m_store.searchQuery();
         m_trashView = m_viewId == trashView;
-        reset(copied(next));
+        reset(m_store.filteredNotes());
         return;
     }
 
@@ -188,11 +179,11 @@ void NoteListModel::refresh()
             m_notes.move(oldEnd - 1, head);
             endMoveRows();
         } else {
-            reset(copied(next));
+            reset(m_store.filteredNotes());
             return;
         }
     } else {
-        reset(copied(next));
+        reset(m_store.filteredNotes());
         return;
     }
     replaceChanged(next);

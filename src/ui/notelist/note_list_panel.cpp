@@ -25,7 +25,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -361,6 +360,8 @@ NoteListPanel::NoteListPanel(AppStores &stores, QWidget *parent) : QWidget(paren
     applyTheme(m_theme);
     _applyCardStyle();
     _retranslate();
+    warmUpAfterFirstPaint(
+        *this, [this] { return !m_stores.notes().isLoaded(); }, [this] { m_delegate->warmUpFonts(); });
 }
 
 void NoteListPanel::applyTheme(const ThemeData &theme)
@@ -605,14 +606,6 @@ void NoteListPanel::_confirmEmptyTrash()
 
 void NoteListPanel::paintEvent(QPaintEvent *)
 {
-    // While the notes load, the interface thread is free to load the card fonts: once the
-    // window's first frame is out, which does not need them.
-    if (!std::exchange(m_fontsWarmed, true) && !m_stores.notes().isLoaded()) {
-        QTimer::singleShot(0, this, [this] {
-            if (!m_stores.notes().isLoaded())
-                m_delegate->warmUpFonts();
-        });
-    }
     QPainter painter(this);
     painter.fillRect(rect(), m_theme.dark ? rgba(0xFF0E0F12) : rgba(0xFFF7F8FA));
     const QColor line = m_theme.dark ? rgba(0xFF262831) : rgba(0xFFE2E4EA);

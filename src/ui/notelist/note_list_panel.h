@@ -75,7 +75,6 @@ private:
     QPushButton *m_emptyTrashButton = nullptr;
     NoteListModel *m_model = nullptr;
     NoteCardDelegate *m_delegate = nullptr;
-    bool m_fontsWarmed = false;
     NoteListView *m_view = nullptr;
     QWidget *m_emptyState = nullptr;
     QLabel *m_emptyIcon = nullptr;

@@ -8,8 +8,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextLayout>
+#include <QTimer>
+#include <QWidget>
 
 #include <array>
+#include <utility>
 
 namespace qb {
 
@@ -264,6 +267,46 @@ void warmUpFonts(const QList<QFont> &fonts, const QString &extra)
         layout.endLayout();
         layout.draw(&painter, QPointF(0, 0));
     }
+}
+
+namespace {
+
+// Watches its widget for the first paint, hands the warm-up to the event loop, and goes.
+class FirstPaintWarmUp : public QObject
+{
+public:
+    FirstPaintWarmUp(QWidget &widget, std::function<bool()> waiting, std::function<void()> warmUp)
+        : QObject(&widget), m_waiting(std::move(waiting)), m_warmUp(std::move(warmUp))
+    {
+        widget.installEventFilter(this);
+    }
+    Q_DISABLE_COPY_MOVE(FirstPaintWarmUp)
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != parent() || event->type() != QEvent::Paint)
+            return false;
+        watched->removeEventFilter(this);
+        if (m_waiting()) {
+            QTimer::singleShot(0, watched, [waiting = m_waiting, warmUp = m_warmUp] {
+                if (waiting())
+                    warmUp();
+            });
+        }
+        deleteLater();
+        return false;
+    }
+
+private:
+    std::function<bool()> m_waiting;
+    std::function<void()> m_warmUp;
+};
+
+} // namespace
+
+void warmUpAfterFirstPaint(QWidget &widget, std::function<bool()> waiting, std::function<void()> warmUp)
+{
+    new FirstPaintWarmUp(widget, std::move(waiting), std::move(warmUp));
 }
 
 QList<ThemeOptionColor> themeOptionColors()

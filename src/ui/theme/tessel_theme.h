@@ -6,6 +6,10 @@
 #include <QPalette>
 #include <QString>
 
+#include <functional>
+
+class QWidget;
+
 namespace qb {
 
 // One text role of the theme.
@@ -115,6 +119,11 @@ QString cssColor(const QColor &color);
 // Lays out and draws printable ASCII plus extra in each font on a scratch image: the faces
 // are loaded and their glyphs cached before the text they are for has to be drawn.
 void warmUpFonts(const QList<QFont> &fonts, const QString &extra = {});
+
+// Runs warmUp once, from the event loop after widget's first paint, when waiting() holds
+// both at that paint and then: while a store loads, the interface thread is free to load
+// fonts once the window's first frame, which does not need them, is out.
+void warmUpAfterFirstPaint(QWidget &widget, std::function<bool()> waiting, std::function<void()> warmUp);
 
 // The twelve accent colours, in the order the settings dialog offers them.
 QList<ThemeOptionColor> themeOptionColors();

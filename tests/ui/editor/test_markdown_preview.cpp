@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTextDocument>
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void programLinkAsksFirst();
     void hostileMarkdownStaysBoundedAndLocal();
     void longNoteFillsInAfterTheFirstPaint();
+    void rerenderKeepsTheReaderDeepInALongNote();
 };
 
 void TestMarkdownPreview::rendersText_data()
@@ -290,6 +292,27 @@ void TestMarkdownPreview::longNoteFillsInAfterTheFirstPaint()
     QVERIFY(fixture.click(QStringLiteral("qb:task:399")));
     QVERIFY(fixture.note()->content().contains(QStringLiteral("- [x] task 399\n")));
     QCOMPARE(fixture.note()->content().count(QStringLiteral("[x]")), 1);
+}
+
+void TestMarkdownPreview::rerenderKeepsTheReaderDeepInALongNote()
+{
+    QString content;
+    for (int i = 0; i < 400; ++i)
+        content += QStringLiteral("paragraph ") + QString::number(i) + QStringLiteral("\n\n");
+    test::PreviewFixture fixture;
+    QVERIFY(fixture.show(content));
+    QTRY_VERIFY(fixture.preview->isComplete());
+    QScrollBar *scroll = fixture.view()->verticalScrollBar();
+    QTRY_VERIFY(scroll->maximum() > 0);
+    const int deep = scroll->maximum() * 9 / 10;
+    scroll->setValue(deep);
+    QCOMPARE(scroll->value(), deep);
+
+    // Another accent re-renders the whole note, slice by slice.
+    fixture.preview->applyTheme(TesselTheme::forMode(true, fixture.stores.theme().accentColor() ^ 0x00ff00u));
+    QVERIFY(!fixture.preview->isComplete());
+    QTRY_VERIFY(fixture.preview->isComplete());
+    QCOMPARE(scroll->value(), deep);
 }
 
 QTEST_MAIN(TestMarkdownPreview)

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QPaintEvent>
 #include <QToolTip>
 #include <QTest>
+#include <QWidget>
 
 Q_DECLARE_METATYPE(qb::TextStyle)
 
@@ -28,6 +30,8 @@ private Q_SLOTS:
     void twelveAccentOptionsInOrder();
     void textIsSetInInter_data();
     void textIsSetInInter();
+    void warmUpRunsOnceAfterTheFirstPaint_data();
+    void warmUpRunsOnceAfterTheFirstPaint();
 };
 
 void TestTesselTheme::accentIsThePrimaryColourOfBothThemes_data()
@@ -194,6 +198,47 @@ void TestTesselTheme::textIsSetInInter()
     QCOMPARE(info.family(), QStringLiteral("Inter"));
     QCOMPARE(info.pixelSize(), style.pixelSize);
     QCOMPARE(info.weight(), int(style.weight));
+}
+
+void TestTesselTheme::warmUpRunsOnceAfterTheFirstPaint_data()
+{
+    QTest::addColumn<bool>("waitingAtPaint");
+    QTest::addColumn<bool>("waitingAfter");
+    QTest::addColumn<int>("runs");
+
+    QTest::newRow("still loading after the first paint warms up once") << true << true << 1;
+    QTest::newRow("loaded before the first paint never warms up") << false << false << 0;
+    QTest::newRow("loaded before the event loop turns skips the warm-up") << true << false << 0;
+    QTest::newRow("loading again after the first paint does not warm up") << false << true << 0;
+}
+
+void TestTesselTheme::warmUpRunsOnceAfterTheFirstPaint()
+{
+    QFETCH(bool, waitingAtPaint);
+    QFETCH(bool, waitingAfter);
+    QFETCH(int, runs);
+    QWidget widget;
+    widget.resize(40, 20);
+    bool waiting = waitingAtPaint;
+    int warmUps = 0;
+    warmUpAfterFirstPaint(
+        widget, [&waiting] { return waiting; }, [&warmUps] { ++warmUps; });
+    QCoreApplication::processEvents();
+    QCOMPARE(warmUps, 0);
+
+    QPaintEvent paint(widget.rect());
+    QCoreApplication::sendEvent(&widget, &paint);
+    // The paint itself stays cheap: the work waits for the event loop.
+    QCOMPARE(warmUps, 0);
+    waiting = waitingAfter;
+    QCoreApplication::processEvents();
+    QCOMPARE(warmUps, runs);
+
+    // Later paints never warm up again.
+    waiting = true;
+    QCoreApplication::sendEvent(&widget, &paint);
+    QCoreApplication::processEvents();
+    QCOMPARE(warmUps, runs);
 }
 
 QTEST_MAIN(TestTesselTheme)
