@@ -1,4 +1,5 @@
 #include "notelist_fixture.h"
+#include "qb_test/await.h"
 
 #include "core/state/settings_provider.h"
 #include "ui/components/message_bar.h"
@@ -528,7 +529,8 @@ void TestNoteListPanel::editRepaintsOnlyTheEditedCard()
     QTRY_VERIFY(regions.paints > 0);
 
     // Typing on: the card stays on top, and only it is painted again. What the move left
-    // to do (a layout, a repaint) is done first.
+    // to do (a save, a layout, a repaint) is done first.
+    QVERIFY(test::await(m_fixture->notes().flush()));
     view()->doItemsLayout();
     view()->viewport()->repaint();
     QCoreApplication::processEvents();
