@@ -1,9 +1,9 @@
 #include "ui/dialogs/folder_edit_dialog.h"
 
 #include "core/model/folder.h"
-#include "ui/dialogs/dialog_colors.h"
 #include "core/state/locale_provider.h"
 #include "ui/theme/icons.h"
+#include "ui/theme/tessel_theme.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -38,8 +38,6 @@ const QStringList colorNames{
     QStringLiteral("red"),    QStringLiteral("cyan"),          QStringLiteral("violet"),
     QStringLiteral("pink"),   QStringLiteral("slate grey"),
 };
-
-using dialog_colors::withAlpha;
 
 // A checkable choice reached by Tab and clicked with a pointing hand.
 class ChoiceButton : public QAbstractButton

@@ -1,5 +1,4 @@
 #include "ui/dialogs/quillbay_command_palette.h"
-#include "ui/dialogs/dialog_colors.h"
 
 #include "core/state/locale_provider.h"
 #include "core/state/note_provider.h"
@@ -31,9 +30,6 @@ constexpr QRgb amber = 0xFFFFC107;
 constexpr QRgb headingGrey = 0xFF9CA3AF;
 constexpr int rowGap = 6;
 constexpr int previewSourceLimit = 400; // characters of content looked at for the preview
-
-using dialog_colors::mix;
-using dialog_colors::withAlpha;
 
 QColor panelBackground(bool dark)
 {

@@ -1,5 +1,4 @@
 #include "ui/dialogs/settings_dialog.h"
-#include "ui/dialogs/dialog_colors.h"
 
 #include "core/state/collection_transfer.h"
 #include "core/state/locale_provider.h"
@@ -40,9 +39,6 @@ namespace {
 
 constexpr QRgb grey = 0xFF9CA3AF;
 constexpr int tileAnimationMs = 150;
-
-using dialog_colors::mix;
-using dialog_colors::withAlpha;
 
 ThemeData currentTheme(const ThemeProvider &theme)
 {

@@ -58,12 +58,6 @@ QColor rgba(quint32 value)
     return QColor::fromRgba(value);
 }
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
 QColor selectedBackground(const ThemeData &theme)
 {
     return withAlpha(theme.primary, theme.dark ? 0.18 : 0.12);

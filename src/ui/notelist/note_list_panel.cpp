@@ -47,12 +47,6 @@ QColor rgba(quint32 value)
     return QColor::fromRgba(value);
 }
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
 constexpr std::array<NoteSortOrder, 6> sortOrders = {
     NoteSortOrder::manual,   NoteSortOrder::updatedAtDesc, NoteSortOrder::updatedAtAsc,
     NoteSortOrder::titleAsc, NoteSortOrder::titleDesc,     NoteSortOrder::createdAtDesc,

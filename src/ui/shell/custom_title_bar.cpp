@@ -19,12 +19,6 @@ namespace {
 
 constexpr QRgb closeRed = 0xFFFF5252;
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
-
 QWidget *fixedSpace(int width, QWidget *parent)
 {
     auto *space = new QWidget(parent);

@@ -2,8 +2,8 @@
 
 #include "core/state/note_provider.h"
 #include "ui/components/tessel_icon_button.h"
-#include "ui/dialogs/dialog_colors.h"
 #include "ui/theme/icons.h"
+#include "ui/theme/tessel_theme.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -13,8 +13,6 @@
 #include <QPainter>
 
 namespace qb {
-
-using dialog_colors::withAlpha;
 
 namespace {
 

@@ -2,7 +2,8 @@
 
 #include "core/state/note_provider.h"
 #include "ui/components/note_mime.h"
-#include "ui/dialogs/dialog_colors.h"
+
+#include "ui/theme/tessel_theme.h"
 
 #include <QAccessibleWidget>
 #include <QCursor>
@@ -13,9 +14,6 @@
 #include <QPainterPath>
 
 namespace qb {
-
-using dialog_colors::mix;
-using dialog_colors::withAlpha;
 
 namespace {
 

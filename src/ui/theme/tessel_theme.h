@@ -116,6 +116,29 @@ struct ThemeOptionColor
 // A colour as a style-sheet rgba() value, alpha included.
 QString cssColor(const QColor &color);
 
+// color with its alpha replaced.
+inline QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+// The colour amount of the way from from to to. An invalid colour (nothing drawn) fades from
+// or to transparent in the other's hue; two give nothing again (an invalid colour reads as
+// opaque black).
+inline QColor mix(const QColor &from, const QColor &to, qreal amount)
+{
+    if (!from.isValid() && !to.isValid())
+        return {};
+    if (!from.isValid())
+        return mix(withAlpha(to, 0), to, amount);
+    if (!to.isValid())
+        return mix(from, withAlpha(from, 0), amount);
+    const auto channel = [amount](float a, float b) { return a + (b - a) * float(amount); };
+    return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
+                            channel(from.blueF(), to.blueF()), channel(from.alphaF(), to.alphaF()));
+}
+
 // Lays out and draws printable ASCII plus extra in each font on a scratch image: the faces
 // are loaded and their glyphs cached before the text they are for has to be drawn.
 void warmUpFonts(const QList<QFont> &fonts, const QString &extra = {});
