@@ -2,7 +2,6 @@
 
 #include "core/state/note_provider.h"
 #include "ui/components/note_mime.h"
-
 #include "ui/theme/tessel_theme.h"
 
 #include <QAccessibleWidget>
