@@ -1,12 +1,11 @@
 #include "core/state/note_provider.h"
 
 #include "core/services/password_digest.h"
+#include "core/state/deferred_call.h"
 #include "core/state/folder_states.h"
 #include "core/storage/queued_future.h"
 #include "core/storage/storage_context.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QStringList>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
@@ -40,35 +39,6 @@ bool moveEntry(std::vector<qsizetype> &entries, int oldIndex, int newIndex)
 QString newId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
-// Runs fn on owner's thread once the events already queued there have been handled, those
-// of low priority included (a window's repaint is one); dropped with owner.
-class DeferredCall : public QObject
-{
-public:
-    DeferredCall(QObject *owner, std::function<void()> fn) : QObject(owner), m_fn(std::move(fn))
-    {
-        QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
-    }
-
-protected:
-    bool event(QEvent *event) override
-    {
-        if (event->type() != QEvent::User)
-            return QObject::event(event);
-        deleteLater();
-        std::exchange(m_fn, {})();
-        return true;
-    }
-
-private:
-    std::function<void()> m_fn;
-};
-
-void afterQueuedEvents(QObject *owner, std::function<void()> fn)
-{
-    new DeferredCall(owner, std::move(fn));
 }
 
 // Sorts positions of notes: pinned notes first in every order, then by order; ties keep

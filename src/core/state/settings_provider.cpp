@@ -35,24 +35,25 @@ StorageMode SettingsProvider::storageMode() const
 
 void SettingsProvider::_loadSavedSettings()
 {
-    queuedOn(this, m_storage.getWorkingDir()).then(this, [this](const std::optional<QString> &dir) {
+    // Both asked for at once, so the storage thread reads them before the collection that is
+    // asked for next; the settings file's answer comes last, the folder's is in by then.
+    const QFuture<std::optional<QString>> dir = m_storage.getWorkingDir();
+    queuedOn(this, m_storage.loadSettings()).then(this, [this, dir](const std::optional<QJsonObject> &saved) {
         // Without a working directory there is nothing to read: keep the defaults quietly.
-        if (!dir)
+        if (dir.resultCount() == 0 || !dir.result())
             return;
         m_recordedStorageMode = m_storage.activeStorageMode();
-        m_workingDirPath = *dir;
-        m_storage.loadSettings().then(this, [this](const std::optional<QJsonObject> &saved) {
-            if (saved) {
-                // A member of another type is no match: QJsonValue::toString() gives "" then.
-                m_noteCardStyle = saved->value(u"noteCardStyle").toString() == u"compactTitleOnly"
-                                      ? NoteCardStyle::compactTitleOnly
-                                      : NoteCardStyle::detailed;
-                m_defaultViewMode = saved->value(u"defaultViewMode").toString() == u"preview"
-                                        ? DefaultViewMode::preview
-                                        : DefaultViewMode::edit;
-            }
-            Q_EMIT changed();
-        });
+        m_workingDirPath = *dir.result();
+        if (saved) {
+            // A member of another type is no match: QJsonValue::toString() gives "" then.
+            m_noteCardStyle = saved->value(u"noteCardStyle").toString() == u"compactTitleOnly"
+                                  ? NoteCardStyle::compactTitleOnly
+                                  : NoteCardStyle::detailed;
+            m_defaultViewMode = saved->value(u"defaultViewMode").toString() == u"preview"
+                                    ? DefaultViewMode::preview
+                                    : DefaultViewMode::edit;
+        }
+        Q_EMIT changed();
     });
 }
 

@@ -1,5 +1,6 @@
 #include "ui/editor/note_editor_panel.h"
 
+#include "core/state/deferred_call.h"
 #include "core/state/locale_provider.h"
 #include "core/state/note_provider.h"
 #include "ui/components/message_bar.h"
@@ -77,7 +78,17 @@ void NoteEditorPanel::_retranslate()
 
 void NoteEditorPanel::_rebuild()
 {
-    const std::optional<Note> note = m_stores.notes().selectedNote();
+    const NoteProvider &store = m_stores.notes();
+    if (!m_sawLoaded && store.isLoaded()) {
+        m_sawLoaded = true;
+        // The collection has just arrived: its cards paint first, and the editor of the
+        // selected note is built in the pass after, so the list does not wait for it.
+        if (!m_body) {
+            afterQueuedEvents(this, [this] { _rebuild(); });
+            return;
+        }
+    }
+    const std::optional<Note> note = store.selectedNote();
     if (m_body && note && m_body->noteId() == note->id()) {
         m_body->setNote(*note);
         return;

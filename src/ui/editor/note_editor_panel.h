@@ -45,6 +45,8 @@ private:
     QLabel *m_promptIcon = nullptr;
     QLabel *m_promptText = nullptr;
     NoteEditorBody *m_body = nullptr;
+    // Whether the collection had arrived at the last rebuild.
+    bool m_sawLoaded = false;
 };
 
 } // namespace qb

@@ -28,11 +28,6 @@ Main3ColumnScreen::Main3ColumnScreen(AppStores &stores, QWidget *parent) : QWidg
     setObjectName(QStringLiteral("main3ColumnScreen"));
     ThemeProvider &theme = m_stores.theme();
     m_theme = TesselTheme::forMode(theme.isDark(), theme.accentColor());
-    // The stores come into being in the order the screen asks for them: notes here, the
-    // language with the title bar. The note store's load runs on the storage thread, so
-    // the first frame never waits for the collection.
-    m_stores.notes();
-
     m_titleBar = new CustomTitleBar(theme, m_stores.locale(), this);
     connect(m_titleBar, &CustomTitleBar::toggleFocusModeRequested, this,
             &Main3ColumnScreen::_toggleFocusMode);

@@ -94,9 +94,16 @@ template <typename T> std::optional<T> waitFor(const QFuture<T> &future, std::ch
 
 TesselNotesApp::TesselNotesApp(StorageContext &context, QObject *parent) : QObject(parent), m_stores(context)
 {
-    // The theme store comes first: everything below is drawn in its colours.
+    // The theme store comes first: everything below is drawn in its colours. The storage
+    // thread reads in request order, so the small files of the theme, the language and the
+    // settings come before the collection, and the first cards show the user's choices.
     ThemeProvider &theme = m_stores.theme();
+    m_stores.locale();
+    m_stores.settings();
     TesselTheme::ensureFontsLoaded();
+    // The collection loads while the window is built. Started before the font set-up, the
+    // two slow each other down, and the first frame with them.
+    m_stores.notes();
     applyTheme(TesselTheme::forMode(theme.isDark(), theme.accentColor()));
     connect(&theme, &ThemeProvider::changed, this, &TesselNotesApp::onThemeChanged);
 

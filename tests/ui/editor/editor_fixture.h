@@ -53,7 +53,10 @@ struct EditorFixture
     // Waits for the collection; false on time-out.
     bool ready()
     {
-        return QTest::qWaitForWindowActive(&host) && QTest::qWaitFor([this] { return notes().isLoaded(); });
+        // The editor of the selected note follows the loaded cards by one pass.
+        return QTest::qWaitForWindowActive(&host) && QTest::qWaitFor([this] {
+                   return notes().isLoaded() && (body() != nullptr) == notes().selectedNoteId().has_value();
+               });
     }
 
     NoteProvider &notes() { return stores->notes(); }

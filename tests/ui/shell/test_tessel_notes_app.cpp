@@ -66,6 +66,7 @@ class TestTesselNotesApp : public QObject
 private Q_SLOTS:
     void firstFrameUsesDefaultsUntilSavedSettingsLoad();
     void noteStoreIsAskedForWhileTheScreenIsBuilt();
+    void savedChoicesArriveBeforeTheCollection();
     void themeChangeRestylesTheWindowWithAFade();
     void editJustBeforeCloseReachesTheDataFile();
     void terminationSignalQuitsThroughTheEventLoop();
@@ -119,6 +120,33 @@ void TestTesselNotesApp::noteStoreIsAskedForWhileTheScreenIsBuilt()
     QVERIFY(root.stores().hasNotes());
     root.start();
     QTRY_VERIFY(root.stores().notes().isLoaded());
+}
+
+void TestTesselNotesApp::savedChoicesArriveBeforeTheCollection()
+{
+    test::StorageFixture storage;
+    {
+        // A first run writes the starting collection.
+        TesselNotesApp first(*storage.context);
+        QTRY_VERIFY(first.stores().notes().isLoaded());
+    }
+    writeFile(storage.portableDir() + QStringLiteral("/quillbay_lang.json"), R"({"language":"ja"})");
+    writeFile(storage.portableDir() + QStringLiteral("/quillbay_settings.json"),
+              R"({"noteCardStyle":"compactTitleOnly"})");
+
+    TesselNotesApp root(*storage.context);
+    // What the first cards are drawn with: the saved language and card style, not the
+    // defaults of a moment before.
+    std::optional<AppLanguage> language;
+    std::optional<NoteCardStyle> cardStyle;
+    connect(&root.stores().notes(), &NoteProvider::ready, this, [&] {
+        language = root.stores().locale().language();
+        cardStyle = root.stores().settings().noteCardStyle();
+    });
+    root.start();
+    QTRY_VERIFY(language.has_value());
+    QCOMPARE(*language, AppLanguage::ja);
+    QCOMPARE(*cardStyle, NoteCardStyle::compactTitleOnly);
 }
 
 void TestTesselNotesApp::themeChangeRestylesTheWindowWithAFade()
