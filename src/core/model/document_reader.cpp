@@ -16,17 +16,24 @@
 #endif
 #endif
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define QB_READER_SSE2
+#endif
+
 #include <rapidjson/internal/dtoa.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qb {
@@ -35,6 +42,9 @@ namespace {
 
 // Deeper documents are refused before they can cost time or memory.
 constexpr int maxNesting = 64;
+
+// Folder ids whose text notes share; a document naming more keeps copies of the rest.
+constexpr std::size_t maxSharedFolderIds = 4096;
 
 // Validates UTF-8 and counts the UTF-16 units it decodes to, writing them to out when
 // Decode is set; -1 when invalid (overlong forms, surrogates and values beyond U+10FFFF
@@ -50,6 +60,23 @@ template <bool Decode> qsizetype walkUtf8(const char *text, std::size_t size, [[
     std::size_t i = 0;
     qsizetype units = 0;
     while (i < size) {
+#ifdef QB_READER_SSE2
+        // Most text is ASCII: 16 bytes become 16 units at once.
+        if (i + 16 <= size) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+            if (_mm_movemask_epi8(block) == 0) {
+                if constexpr (Decode) {
+                    const __m128i zero = _mm_setzero_si128();
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(block, zero));
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(block, zero));
+                    out += 16;
+                }
+                i += 16;
+                units += 16;
+                continue;
+            }
+        }
+#endif
         if (i + 8 <= size) {
             quint64 word;
             std::memcpy(&word, s + i, sizeof word);
@@ -133,6 +160,40 @@ int hexUnit(QByteArrayView json, qsizetype pos)
     return value;
 }
 
+// Whether the backslash at pos starts an escape: it does when the run of backslashes it
+// ends, counted from from on, is odd.
+bool isEscapeStart(QByteArrayView json, qsizetype pos, qsizetype from)
+{
+    qsizetype run = pos;
+    while (run > from && json[run - 1] == '\\')
+        --run;
+    return (pos - run) % 2 == 0;
+}
+
+// Whether the "\\u" at pos (not before from) is the escape of a lone surrogate.
+bool isLoneSurrogateEscape(QByteArrayView json, qsizetype pos, qsizetype from)
+{
+    const char *const begin = json.data();
+    if (!isEscapeStart(json, pos, from))
+        return false;
+    const int unit = hexUnit(json, pos + 2);
+    if (unit < 0xD800 || unit > 0xDFFF)
+        return false;
+    if (unit <= 0xDBFF) {
+        if (pos + 7 < json.size() && begin[pos + 6] == '\\' && begin[pos + 7] == 'u') {
+            const int low = hexUnit(json, pos + 8);
+            if (low >= 0xDC00 && low <= 0xDFFF)
+                return false;
+        }
+        return true;
+    }
+    // A low half is lone unless it ends a pair.
+    if (pos - 6 < from || begin[pos - 6] != '\\' || begin[pos - 5] != 'u')
+        return true;
+    const int high = hexUnit(json, pos - 4);
+    return high < 0xD800 || high > 0xDBFF || !isEscapeStart(json, pos - 6, from);
+}
+
 // RapidJSON refuses the escape of a lone surrogate, which text reads as U+FFFD instead.
 // The position of the next such escape from `from` on, or -1. Backslashes occur only
 // inside strings, each starting an escape.
@@ -140,28 +201,26 @@ qsizetype nextLoneSurrogate(QByteArrayView json, qsizetype from)
 {
     const char *const begin = json.data();
     qsizetype i = from;
-    while (i < json.size()) {
-        const void *hit = std::memchr(begin + i, '\\', static_cast<std::size_t>(json.size() - i));
-        if (!hit)
-            break;
-        i = static_cast<const char *>(hit) - begin;
-        if (i + 1 >= json.size() || begin[i + 1] != 'u') {
-            i += 2;
-            continue;
+#ifdef QB_READER_SSE2
+    // "\\u" is rare, and other escapes (a line break is one) are common: the pair is looked
+    // for 16 positions at a time.
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i u = _mm_set1_epi8('u');
+    for (; i + 17 <= json.size(); i += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + i + 1));
+        auto pairs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, backslash)) &
+                                           _mm_movemask_epi8(_mm_cmpeq_epi8(next, u)));
+        for (; pairs != 0; pairs &= pairs - 1) {
+            const qsizetype at = i + std::countr_zero(pairs);
+            if (isLoneSurrogateEscape(json, at, from))
+                return at;
         }
-        const int unit = hexUnit(json, i + 2);
-        if (unit < 0xD800 || unit > 0xDFFF) {
-            i += 2;
-            continue;
-        }
-        if (unit <= 0xDBFF && i + 7 < json.size() && begin[i + 6] == '\\' && begin[i + 7] == 'u') {
-            const int low = hexUnit(json, i + 8);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                i += 12;
-                continue;
-            }
-        }
-        return i;
+    }
+#endif
+    for (; i + 1 < json.size(); ++i) {
+        if (begin[i] == '\\' && begin[i + 1] == 'u' && isLoneSurrogateEscape(json, i, from))
+            return i;
     }
     return -1;
 }
@@ -402,6 +461,8 @@ public:
                 return false;
             if (!m_folder.createdAt)
                 m_folder.createdAt = m_readTime;
+            if (m_folderIds.size() < maxSharedFolderIds)
+                m_folderIds.insert_or_assign(m_folderIdText, m_folder.id);
             m_data.folders.append(Folder(std::move(m_folder)));
             m_place = Place::FolderList;
             return true;
@@ -668,10 +729,12 @@ public:
             if (!assignText(text, length, m_note.id))
                 return false;
             m_folder.id = m_note.id;
+            if (m_place == Place::Folder)
+                m_folderIdText.assign(text, length);
             return true;
         case Field::FolderId:
             m_hasFolderId = true;
-            return assignText(text, length, m_note.folderId);
+            return assignFolderId(text, length);
         case Field::Name:
             m_hasName = true;
             return assignText(text, length, m_folder.name);
@@ -731,12 +794,28 @@ private:
         return true;
     }
 
+    // The notes of one folder share one copy of its id: less memory, and the passes over
+    // all notes that compare folder ids read the same few texts.
+    bool assignFolderId(const char *text, std::size_t length)
+    {
+        const std::string_view utf8(text, length);
+        if (const auto known = m_folderIds.find(utf8); known != m_folderIds.end()) {
+            m_note.folderId = known->second;
+            return true;
+        }
+        if (!assignText(text, length, m_note.folderId))
+            return false;
+        if (m_folderIds.size() < maxSharedFolderIds)
+            m_folderIds.emplace(utf8, m_note.folderId);
+        return true;
+    }
+
     // Decoded text, sized exactly (a general conversion keeps room for the worst case, which
     // would double the memory of Japanese text); empty when the bytes are not UTF-8.
     std::optional<QString> decode(const char *text, std::size_t length)
     {
-        // A long text is measured first and decoded in place, so the scratch buffer stays
-        // small and a huge note costs its own size only once more.
+        // A long text is measured first, so a huge note never holds, even for a moment,
+        // room for more units than it has.
         constexpr std::size_t longText = 1 << 20;
         if (length > longText) {
             const qsizetype units = utf16Length(text, length);
@@ -746,12 +825,17 @@ private:
             decodeUtf8(text, length, reinterpret_cast<char16_t *>(result.data()));
             return result;
         }
-        if (m_scratch.size() < length)
-            m_scratch.resize(length);
-        const qsizetype units = decodeUtf8(text, length, m_scratch.data());
+        // Decoded straight into the text's own storage, which never needs more units than
+        // bytes; text that is not all ASCII then gives back the room it did not use.
+        QString result(static_cast<qsizetype>(length), Qt::Uninitialized);
+        const qsizetype units = decodeUtf8(text, length, reinterpret_cast<char16_t *>(result.data()));
         if (units < 0)
             return std::nullopt;
-        return QString(reinterpret_cast<const QChar *>(m_scratch.data()), units);
+        if (units < static_cast<qsizetype>(length)) {
+            result.truncate(units);
+            result.squeeze();
+        }
+        return result;
     }
 
     static bool timestamp(const char *text, std::size_t length, Timestamp &out)
@@ -874,6 +958,14 @@ private:
     AppData m_data{{}, {}};
     NoteInit m_note;
     FolderInit m_folder;
+    // The folder's id as written, for the notes that name it.
+    std::string m_folderIdText;
+    struct TextHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, QString, TextHash, std::equal_to<>> m_folderIds;
     bool m_hasId = false;
     bool m_hasFolderId = false;
     bool m_hasName = false;
@@ -884,7 +976,6 @@ private:
     int m_tagDepth = 0;
     bool m_tagComma = false;
     std::string m_tagText;
-    std::vector<char16_t> m_scratch;
 };
 
 // The reading time as its written form reads back, so that a default survives the round

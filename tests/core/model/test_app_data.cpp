@@ -19,6 +19,7 @@ private Q_SLOTS:
     void reads_data();
     void reads();
     void absentTimestampsAreTheReadingTime();
+    void notesOfAFolderShareItsIdText();
     void writesByteForByte();
     void readsTheWrittenForm();
     void writesEmptyListsAsBrackets();
@@ -256,6 +257,12 @@ void TestAppData::reads_data()
         << u"note.title"_s << u"kept"_s;
     QTest::newRow("escapes are decoded") << document(R"(, "title": "a\"b\\c\/d\u00e9\n\ud83d\ude00")")
                                          << u"note.title"_s << u"a\"b\\c/dé\n😀"_s;
+    QTest::newRow("ASCII runs longer than 16 bytes around other text read unchanged")
+        << document(R"(, "content": "0123456789abcdefghijé0123456789abcdefghij日本0123456789abcdefg")")
+        << u"note.content"_s << u"0123456789abcdefghijé0123456789abcdefghij日本0123456789abcdefg"_s;
+    QTest::newRow("a lone surrogate escape across 16-byte blocks reads as U+FFFD")
+        << document(R"(, "title": "0123456789abcd\\\ud800\\u0041\ud83d\ude00x\n\udc00")") << u"note.title"_s
+        << u"0123456789abcd\\\uFFFD\\u0041😀x\n\uFFFD"_s;
     QTest::newRow("Japanese and four-byte text reads unchanged")
         << document(R"(, "content": "日本語のメモ 😀 ｶﾀｶﾅ")") << u"note.content"_s << u"日本語のメモ 😀 ｶﾀｶﾅ"_s;
     QTest::newRow("a leading U+FEFF inside text is kept")
@@ -329,6 +336,8 @@ void TestAppData::reads_data()
         << document(", \"content\": \"a\xC3\x28\"") << rejected << QString();
     QTest::newRow("invalid UTF-8 at the end of a long text rejects the document")
         << document(", \"content\": \"" + QByteArray(1200000, 'a') + "\xC3\x28\"") << rejected << QString();
+    QTest::newRow("invalid UTF-8 after 16 ASCII bytes rejects the document")
+        << document(", \"content\": \"0123456789abcdefghij\xC3\x28 and more text\"") << rejected << QString();
     QTest::newRow("an overlong UTF-8 form rejects the document")
         << document(", \"content\": \"\xC0\xAF\"") << rejected << QString();
     QTest::newRow("an encoded surrogate rejects the document")
@@ -372,6 +381,28 @@ void TestAppData::reads()
     QVERIFY(inPlace);
     QCOMPARE(probe(*data, field), expected);
     QCOMPARE(probe(*inPlace, field), expected);
+}
+
+void TestAppData::notesOfAFolderShareItsIdText()
+{
+    // A folder's id given twice counts with its last value; the notes share that text, and
+    // notes of a folder not in the list share theirs among themselves.
+    const QByteArray json = R"({"folders": [{"id": "old", "id": "f1", "name": "A"}], "notes": [)"
+                            R"({"id": "n1", "folderId": "f1"}, {"id": "n2", "folderId": "gone"},)"
+                            R"({"id": "n3", "folderId": "f1"}, {"id": "n4", "folderId": "gone"},)"
+                            R"({"id": "n5", "folderId": "old"}]})";
+    for (const bool inPlace : {false, true}) {
+        const std::optional<AppData> data =
+            inPlace ? AppData::fromJson(QByteArray(json.constData(), json.size())) : AppData::fromJson(json);
+        QVERIFY(data);
+        const QList<Note> &notes = data->notes;
+        QCOMPARE(notes.at(0).folderId(), u"f1"_s);
+        QCOMPARE(notes.at(0).folderId().constData(), data->folders.at(0).id().constData());
+        QCOMPARE(notes.at(2).folderId().constData(), data->folders.at(0).id().constData());
+        QCOMPARE(notes.at(1).folderId(), u"gone"_s);
+        QCOMPARE(notes.at(3).folderId().constData(), notes.at(1).folderId().constData());
+        QCOMPARE(notes.at(4).folderId(), u"old"_s);
+    }
 }
 
 void TestAppData::absentTimestampsAreTheReadingTime()
