@@ -25,7 +25,12 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -42,6 +47,11 @@ namespace {
 
 // Deeper documents are refused before they can cost time or memory.
 constexpr int maxNesting = 64;
+
+// Contents this long or longer are decoded after the parse, and the decoding is shared with
+// a second thread once they add up to parallelContentBytes.
+constexpr std::size_t deferredContentBytes = 256;
+constexpr std::size_t parallelContentBytes = 1 << 20;
 
 // Folder ids whose text notes share; a document naming more keeps copies of the rest.
 constexpr std::size_t maxSharedFolderIds = 4096;
@@ -374,7 +384,21 @@ public:
         m_data.exportedAt = readTime;
     }
 
-    AppData takeData() { return std::move(m_data); }
+    // The text of notes stays where it lies in the document until the parse has ended, so
+    // long contents are decoded then, two threads each taking half of the bytes.
+    void deferContents() { m_deferContents = true; }
+
+    // The document read; empty when a deferred text is not UTF-8.
+    std::optional<AppData> takeData()
+    {
+        if (!decodeDeferredContents())
+            return std::nullopt;
+        m_data.notes.reserve(static_cast<qsizetype>(m_notes.size()));
+        for (NoteInit &note : m_notes)
+            m_data.notes.append(Note(std::move(note)));
+        m_notes.clear();
+        return std::move(m_data);
+    }
     bool isComplete() const { return m_place == Place::Done; }
 
     bool StartObject()
@@ -473,7 +497,7 @@ public:
                 m_note.createdAt = m_readTime;
             if (!m_note.updatedAt)
                 m_note.updatedAt = m_readTime;
-            m_data.notes.append(Note(std::move(m_note)));
+            m_notes.push_back(std::move(m_note));
             m_place = Place::NoteList;
             return true;
         default:
@@ -500,7 +524,8 @@ public:
                 return true;
             }
             if (m_field == Field::Notes) {
-                m_data.notes.clear();
+                if (!dropNotes())
+                    return false;
                 m_place = Place::NoteList;
                 return true;
             }
@@ -563,8 +588,7 @@ public:
             m_data.folders.clear();
             return true;
         case Field::Notes:
-            m_data.notes.clear();
-            return true;
+            return dropNotes();
         case Field::Id:
             m_hasId = false;
             return true;
@@ -579,7 +603,7 @@ public:
             return true;
         case Field::Content:
             m_note.content.clear();
-            return true;
+            return dropDeferredContent();
         case Field::OrderIndex:
             m_note.orderIndex = m_folder.orderIndex = 0;
             return true;
@@ -741,6 +765,13 @@ public:
         case Field::Title:
             return assignText(text, length, m_note.title);
         case Field::Content:
+            if (!dropDeferredContent())
+                return false;
+            if (m_deferContents && m_place == Place::Note && length >= deferredContentBytes) {
+                m_note.content.clear();
+                m_deferred.push_back({m_notes.size(), text, length});
+                return true;
+            }
             return assignText(text, length, m_note.content);
         case Field::IconName:
             return assignText(text, length, m_folder.iconName);
@@ -794,6 +825,65 @@ private:
         return true;
     }
 
+    // A later value, or null, stands in for the current note's deferred content; that text
+    // must still be UTF-8, as it would have had to be when read at once.
+    bool dropDeferredContent()
+    {
+        if (m_place != Place::Note || m_deferred.empty() || m_deferred.back().note != m_notes.size())
+            return true;
+        const DeferredText dropped = m_deferred.back();
+        m_deferred.pop_back();
+        return utf16Length(dropped.text, dropped.length) >= 0;
+    }
+
+    // The notes read so far give way to a later list (or null), each text checked as above.
+    bool dropNotes()
+    {
+        const bool valid = std::all_of(m_deferred.cbegin(), m_deferred.cend(), [](const DeferredText &text) {
+            return utf16Length(text.text, text.length) >= 0;
+        });
+        m_deferred.clear();
+        m_notes.clear();
+        return valid;
+    }
+
+    bool decodeDeferredContents()
+    {
+        const auto decodeRange = [this](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) {
+                const DeferredText &text = m_deferred[i];
+                std::optional<QString> content = decode(text.text, text.length);
+                if (!content)
+                    return false;
+                m_notes[text.note].content = std::move(*content);
+            }
+            return true;
+        };
+        std::size_t total = 0;
+        for (const DeferredText &text : m_deferred)
+            total += text.length;
+        std::size_t half = 0;
+        for (std::size_t bytes = 0; half < m_deferred.size() && bytes < total / 2; ++half)
+            bytes += m_deferred[half].length;
+        // A small document is not worth a second thread.
+        if (total < parallelContentBytes)
+            half = m_deferred.size();
+        // Each half writes only its own notes' content.
+        std::atomic<bool> laterValid = true;
+        QSemaphore laterDone;
+        const bool started = half < m_deferred.size() && QThreadPool::globalInstance()->tryStart([&] {
+            laterValid = decodeRange(half, m_deferred.size());
+            laterDone.release();
+        });
+        const bool earlierValid = decodeRange(0, half);
+        if (started)
+            laterDone.acquire();
+        else
+            laterValid = decodeRange(half, m_deferred.size());
+        m_deferred.clear();
+        return earlierValid && laterValid;
+    }
+
     // The notes of one folder share one copy of its id: less memory, and the passes over
     // all notes that compare folder ids read the same few texts.
     bool assignFolderId(const char *text, std::size_t length)
@@ -812,7 +902,7 @@ private:
 
     // Decoded text, sized exactly (a general conversion keeps room for the worst case, which
     // would double the memory of Japanese text); empty when the bytes are not UTF-8.
-    std::optional<QString> decode(const char *text, std::size_t length)
+    static std::optional<QString> decode(const char *text, std::size_t length)
     {
         // A long text is measured first, so a huge note never holds, even for a moment,
         // room for more units than it has.
@@ -958,6 +1048,17 @@ private:
     AppData m_data{{}, {}};
     NoteInit m_note;
     FolderInit m_folder;
+    // The notes read, made records once their deferred contents are decoded.
+    std::vector<NoteInit> m_notes;
+    // A note's content, decoded once the parse has ended.
+    struct DeferredText
+    {
+        std::size_t note;
+        const char *text;
+        std::size_t length;
+    };
+    bool m_deferContents = false;
+    std::vector<DeferredText> m_deferred;
     // The folder's id as written, for the notes that name it.
     std::string m_folderIdText;
     struct TextHash
@@ -991,6 +1092,9 @@ constexpr unsigned parseFlags = rapidjson::kParseNumbersAsStringsFlag;
 template <unsigned flags, typename Stream> std::optional<AppData> parse(Stream &stream, std::size_t size)
 {
     DocumentHandler handler(readTime());
+    // Text parsed in place lies in the document until the end.
+    if constexpr ((flags & rapidjson::kParseInsituFlag) != 0)
+        handler.deferContents();
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<flags>(stream, handler);
     // RapidJSON takes a NUL byte for the end of the input; text after one is not ignored.

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void reads();
     void absentTimestampsAreTheReadingTime();
     void notesOfAFolderShareItsIdText();
+    void manyLongContentsReadTheSameBothWays();
     void writesByteForByte();
     void readsTheWrittenForm();
     void writesEmptyListsAsBrackets();
@@ -338,6 +339,24 @@ void TestAppData::reads_data()
         << document(", \"content\": \"" + QByteArray(1200000, 'a') + "\xC3\x28\"") << rejected << QString();
     QTest::newRow("invalid UTF-8 after 16 ASCII bytes rejects the document")
         << document(", \"content\": \"0123456789abcdefghij\xC3\x28 and more text\"") << rejected << QString();
+    QTest::newRow("a long content given twice must be UTF-8 though the later one counts")
+        << document(", \"content\": \"" + QByteArray(300, 'a') + "\xC3\x28\", \"content\": \"ok\"")
+        << rejected << QString();
+    QTest::newRow("a long content given before null must be UTF-8")
+        << document(", \"content\": \"" + QByteArray(300, 'a') + "\xC3\x28\", \"content\": null") << rejected
+        << QString();
+    QTest::newRow("a notes list given before another must hold UTF-8")
+        << QByteArray(R"({"folders": [{"id": "f1", "name": "A"}], "notes": [{"id": "n1", "folderId": "f1", )"
+                      R"("content": ")" +
+                      QByteArray(300, 'a') + "\xFF\"}], \"notes\": []}")
+        << rejected << QString();
+    QTest::newRow("a long content given twice counts with the later one")
+        << document(", \"content\": \"" + QByteArray(300, 'a') + "\", \"content\": \"" + QByteArray(2, 'b') +
+                    "\"")
+        << u"note.content"_s << u"bb"_s;
+    QTest::newRow("a long content before null counts as absent")
+        << document(", \"content\": \"" + QByteArray(300, 'a') + "\", \"content\": null") << u"note.content"_s
+        << QString();
     QTest::newRow("an overlong UTF-8 form rejects the document")
         << document(", \"content\": \"\xC0\xAF\"") << rejected << QString();
     QTest::newRow("an encoded surrogate rejects the document")
@@ -381,6 +400,40 @@ void TestAppData::reads()
     QVERIFY(inPlace);
     QCOMPARE(probe(*data, field), expected);
     QCOMPARE(probe(*inPlace, field), expected);
+}
+
+void TestAppData::manyLongContentsReadTheSameBothWays()
+{
+    // Over a megabyte of contents: read in place, they are decoded by two threads.
+    const auto json = [](int invalidNote) {
+        QByteArray text = R"({"folders": [{"id": "f1", "name": "A"}], "notes": [)";
+        for (int i = 0; i < 12; ++i) {
+            QByteArray content = QByteArray::number(i) + QByteArray(60000, 'x') + R"(\u65e5\n)" +
+                                 QString(30000, u'語').toUtf8() + R"(\u00e9\ud83d\ude00)";
+            if (i == invalidNote)
+                content += "\xE6\x97";
+            text += QByteArray(i ? "," : "") + R"({"id": "n)" + QByteArray::number(i) +
+                    R"(", "folderId": "f1", "createdAt": "2024-01-02T03:04:05.678", )"
+                    R"("updatedAt": "2024-01-02T03:04:05.678", "content": ")" +
+                    content + R"("})";
+        }
+        return text + "]}";
+    };
+    const QByteArray valid = json(-1);
+    const std::optional<AppData> data = AppData::fromJson(QByteArrayView(valid));
+    const std::optional<AppData> inPlace = AppData::fromJson(QByteArray(valid.constData(), valid.size()));
+    QVERIFY(data);
+    QVERIFY(inPlace);
+    QCOMPARE(inPlace->notes.size(), 12);
+    QCOMPARE(inPlace->notes, data->notes);
+    QCOMPARE(inPlace->notes.at(11).content(),
+             u"11"_s + QString(60000, u'x') + u"日\n"_s + QString(30000, u'語') + u"é😀"_s);
+    // Invalid text in either half rejects the document.
+    for (const int invalid : {1, 10}) {
+        const QByteArray bad = json(invalid);
+        QVERIFY(!AppData::fromJson(QByteArray(bad.constData(), bad.size())));
+        QVERIFY(!AppData::fromJson(QByteArrayView(bad)));
+    }
 }
 
 void TestAppData::notesOfAFolderShareItsIdText()
