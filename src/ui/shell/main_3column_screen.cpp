@@ -64,7 +64,10 @@ Main3ColumnScreen::Main3ColumnScreen(AppStores &stores, QWidget *parent) : QWidg
             setZenProgress(value.toReal());
     });
 
-    applyTheme(m_theme);
+    // The title bar, the sidebar and the list took this theme as they were made.
+    m_editor->applyTheme(m_theme);
+    m_sidebarDivider->setLineColor(m_theme.border);
+    m_listDivider->setLineColor(m_theme.border);
     qApp->installEventFilter(this);
 }
 

@@ -97,18 +97,17 @@ TesselNotesApp::TesselNotesApp(StorageContext &context, QObject *parent) : QObje
     // The theme store comes first: everything below is drawn in its colours. The storage
     // thread reads in request order, so the small files of the theme, the language and the
     // settings come before the collection, and the first cards show the user's choices.
+    // The collection then loads while the window is built.
     ThemeProvider &theme = m_stores.theme();
     m_stores.locale();
     m_stores.settings();
     TesselTheme::ensureFontsLoaded();
-    // The collection loads while the window is built. Started before the font set-up, the
-    // two slow each other down, and the first frame with them.
     m_stores.notes();
     applyTheme(TesselTheme::forMode(theme.isDark(), theme.accentColor()));
     connect(&theme, &ThemeProvider::changed, this, &TesselNotesApp::onThemeChanged);
 
+    // Its columns take the same theme as they are made.
     m_window = std::make_unique<MainWindow>(m_stores);
-    m_window->mainScreen()->applyTheme(m_themeData);
 
     m_unsavedChangesPrompt = [this](QWidget *parent, const QString &reason) {
         return askAboutUnsavedChanges(parent, reason);
