@@ -149,6 +149,11 @@ bool FirstPaintProbe::eventFilter(QObject *watched, QEvent *event)
 
 double measureFirstFrameMs(const char *flag, const QStringList &arguments, int timeoutMs)
 {
+    return measureChildFigure(flag, arguments, "first_frame_ms", timeoutMs);
+}
+
+double measureChildFigure(const char *flag, const QStringList &arguments, const char *key, int timeoutMs)
+{
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -159,9 +164,10 @@ double measureFirstFrameMs(const char *flag, const QStringList &arguments, int t
     child.start(QCoreApplication::applicationFilePath(), args);
     if (!child.waitForFinished(timeoutMs))
         return -1;
+    const QByteArray prefix = QByteArray(key) + ' ';
     for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("first_frame_ms "))
-            return line.mid(15).toDouble();
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).toDouble();
     }
     return -1;
 }

@@ -70,8 +70,11 @@ private:
 };
 
 // Starts this executable offscreen in the mode of flag with arguments and the current
-// steadyNowNs() appended; returns the child's first_frame_ms, or -1 when it gave none
-// within timeoutMs.
+// steadyNowNs() appended; returns the number the child printed after "<key> ", or -1 when
+// it gave none within timeoutMs.
+double measureChildFigure(const char *flag, const QStringList &arguments, const char *key, int timeoutMs);
+
+// The same for a child's first_frame_ms.
 double measureFirstFrameMs(const char *flag, const QStringList &arguments, int timeoutMs);
 
 // A portable working directory workDir/name holding a generated collection of noteCount

@@ -2,7 +2,10 @@
 // search field until the list has repainted (and against the store's own search), one edit
 // of the selected note until the list has repainted, one page of detailed cards painted
 // after a page-down, and the start-up until the first cards are painted against a raw DOM
-// parse of the same file plus a bare window's first frame (fresh child processes).
+// parse of the same file plus a bare window's first frame (fresh child processes). The raw
+// parse is timed in a fresh child too, as the app's start-up is: a process that has parsed
+// before reuses memory it already has and parses faster. The same figure against a parse
+// in this process is printed beside it.
 #ifdef QB_BENCH_UI
 
 #include "bench_app.h"
@@ -49,9 +52,11 @@ constexpr int startupRuns = 5;
 const char *const listedFlag = "--notelist-first-cards";
 const char *const bareFlag = "--notelist-bare-frame";
 const char *const writeFlag = "--notelist-write-collection";
+const char *const rawParseFlag = "--notelist-raw-parse";
 const int childTimeoutMs = 120000;
 
 using qb::bench::FirstPaintProbe;
+using qb::bench::measureChildFigure;
 using qb::bench::measureFirstFrameMs;
 using qb::bench::median;
 using qb::bench::steadyNowNs;
@@ -258,7 +263,35 @@ int writeCollection(int argc, char *argv[])
     return copied ? 0 : 1;
 }
 
+// Milliseconds to read the file and build RapidJSON's tree of it; -1 when it is not JSON.
+double rawParseMs(const QString &file)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = input.readAll();
+    rapidjson::Document dom;
+    dom.Parse(bytes.constData(), std::size_t(bytes.size()));
+    if (dom.HasParseError())
+        return -1;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+int rawParse(int argc, char *argv[])
+{
+    if (argc < 1)
+        return 2;
+    const double ms = rawParseMs(QString::fromLocal8Bit(argv[0]));
+    if (ms < 0)
+        return 1;
+    std::printf("raw_parse_ms %.3f\n", ms);
+    return 0;
+}
+
 const qb::bench::BenchCommand listedCommand(listedFlag, &firstCards);
+const qb::bench::BenchCommand rawParseCommand(rawParseFlag, &rawParse);
 const qb::bench::BenchCommand bareCommand(bareFlag, &bareFrame);
 const qb::bench::BenchCommand writeCommand(writeFlag, &writeCollection);
 
@@ -273,33 +306,30 @@ void runStartup(qb::bench::BenchContext &context)
     const QString file = root + QStringLiteral("/exe/data/quillbay_data.json");
     std::vector<double> listed;
     std::vector<double> bare;
-    std::vector<double> parse;
+    std::vector<double> coldParse;
+    std::vector<double> warmParse;
     for (int i = 0; i < startupRuns; ++i) {
         const double a = measureFirstFrameMs(listedFlag, {root}, childTimeoutMs);
         const double b = measureFirstFrameMs(bareFlag, {}, childTimeoutMs);
-        if (a < 0 || b < 0) {
-            std::fprintf(stderr, "notelist: a child did not report its first cards\n");
+        const double c = measureChildFigure(rawParseFlag, {file}, "raw_parse_ms", childTimeoutMs);
+        const double w = rawParseMs(file);
+        if (a < 0 || b < 0 || c < 0 || w < 0) {
+            std::fprintf(stderr, "notelist: a start-up measurement failed\n");
             return;
         }
         listed.push_back(a);
         bare.push_back(b);
-        QElapsedTimer timer;
-        timer.start();
-        QFile input(file);
-        if (!input.open(QIODevice::ReadOnly))
-            return;
-        const QByteArray bytes = input.readAll();
-        rapidjson::Document dom;
-        dom.Parse(bytes.constData(), std::size_t(bytes.size()));
-        if (dom.HasParseError())
-            return;
-        parse.push_back(double(timer.nsecsElapsed()) / 1e6);
+        coldParse.push_back(c);
+        warmParse.push_back(w);
     }
     const double listedMs = median(listed);
-    const double unavoidableMs = median(parse) + median(bare);
+    const double unavoidableMs = median(coldParse) + median(bare);
     context.report("startup_listed_10k_ratio", listedMs / unavoidableMs);
+    context.report("startup_listed_10k_ratio_warm_parse", listedMs / (median(warmParse) + median(bare)));
     context.report("startup_listed_10k_ms", listedMs);
     context.report("startup_unavoidable_10k_ms", unavoidableMs);
+    context.report("startup_raw_parse_cold_ms", median(coldParse));
+    context.report("startup_raw_parse_warm_ms", median(warmParse));
 }
 
 const qb::bench::BenchGroup noteListGroup("notelist", &runListFigures);
