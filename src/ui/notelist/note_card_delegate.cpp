@@ -103,6 +103,57 @@ void NoteCardDelegate::setTheme(const ThemeData &theme)
     m_laidTexts.clear();
     m_dateWidths.clear();
     m_tagWidths.clear();
+    m_frames.clear();
+}
+
+void NoteCardDelegate::paintFrame(QPainter &painter, const QRect &card, const QColor &background,
+                                  const QColor &border, qreal borderWidth) const
+{
+    const auto draw = [&](QPainter &target, const QRectF &rect) {
+        const qreal inset = borderWidth / 2;
+        QPainterPath path;
+        path.addRoundedRect(rect.adjusted(inset, inset, -inset, -inset), cardRadius, cardRadius);
+        if (background.alpha() > 0)
+            target.fillPath(path, background);
+        target.setPen(QPen(border, borderWidth));
+        target.drawPath(path);
+    };
+    // Stroking the rounded outline is most of a card's painting, and every card of a look
+    // has the same frame: it is drawn once and copied, wherever the copy lands on whole
+    // device pixels and so matches a drawing in place exactly.
+    const QTransform device = painter.deviceTransform();
+    const qreal scale = device.m11();
+    const QPointF corner = device.map(QPointF(card.topLeft()));
+    const bool copyable = device.type() <= QTransform::TxScale && device.m22() == scale && scale >= 1 &&
+                          scale == std::floor(scale) && corner.x() == std::floor(corner.x()) &&
+                          corner.y() == std::floor(corner.y()) && painter.opacity() == 1.0;
+    if (!copyable) {
+        draw(painter, QRectF(card));
+        return;
+    }
+    const QString key = QStringLiteral("%1x%2@%3:%4:%5:%6")
+                            .arg(card.width())
+                            .arg(card.height())
+                            .arg(scale)
+                            .arg(background.rgba(), 0, 16)
+                            .arg(border.rgba(), 0, 16)
+                            .arg(borderWidth);
+    auto frame = m_frames.constFind(key);
+    if (frame == m_frames.cend()) {
+        // Hover fades pass through many looks; only a few are kept.
+        if (m_frames.size() >= 16)
+            m_frames.clear();
+        QPixmap pixmap(card.size() * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        {
+            QPainter target(&pixmap);
+            target.setRenderHint(QPainter::Antialiasing);
+            draw(target, QRectF(QPointF(0, 0), QSizeF(card.size())));
+        }
+        frame = m_frames.insert(key, pixmap);
+    }
+    painter.drawPixmap(card.topLeft(), *frame);
 }
 
 void NoteCardDelegate::setCompact(bool compact)
@@ -404,14 +455,7 @@ void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         border = QColor(mix(border.red(), hoverBorder.red()), mix(border.green(), hoverBorder.green()),
                         mix(border.blue(), hoverBorder.blue()), mix(border.alpha(), hoverBorder.alpha()));
     }
-    const qreal inset = borderWidth / 2;
-    const QRectF box = QRectF(layout.card).adjusted(inset, inset, -inset, -inset);
-    QPainterPath path;
-    path.addRoundedRect(box, cardRadius, cardRadius);
-    if (background.alpha() > 0)
-        painter->fillPath(path, background);
-    painter->setPen(QPen(border, borderWidth));
-    painter->drawPath(path);
+    paintFrame(*painter, layout.card, background, border, borderWidth);
 
     if (option.state.testFlag(QStyle::State_HasFocus)) {
         // Keyboard focus: a ring just inside the card, visible on every background.

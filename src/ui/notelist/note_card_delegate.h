@@ -178,6 +178,9 @@ private:
 
     const LaidText &laidOut(const QRect &rect, const QString &text, const QFont &font, int maxLines,
                             bool struckOut) const;
+    // The card's rounded background and outline.
+    void paintFrame(QPainter &painter, const QRect &card, const QColor &background, const QColor &border,
+                    qreal borderWidth) const;
     void paintButton(QPainter &painter, const CardButton &button) const;
     void paintText(QPainter &painter, const QRect &rect, const QString &text, const QFont &font,
                    const QColor &color, int maxLines, int lineHeight, bool struckOut) const;
@@ -205,6 +208,7 @@ private:
     mutable QHash<QString, int> m_dateWidths;
     mutable QHash<QString, int> m_tagWidths;
     mutable QHash<QString, Fade> m_fades;
+    mutable QHash<QString, QPixmap> m_frames;
 };
 
 } // namespace qb
