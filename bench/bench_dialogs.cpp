@@ -85,6 +85,7 @@ void runDialogs(qb::bench::BenchContext &context)
         std::fprintf(stderr, "dialogs: the collection did not load\n");
         return;
     }
+    qb::bench::settleAfterLoad(notes);
 
     QWidget window;
     window.resize(1280, 800);

@@ -214,6 +214,7 @@ void runEditor(qb::bench::BenchContext &context)
                 return;
             }
         }
+        qb::bench::settleAfterLoad(app.stores().notes());
 
         const EditorFigures small = measureEditor(app, noteText(5000));
         const EditorFigures large = measureEditor(app, noteText(1 << 20));

@@ -2,6 +2,8 @@
 
 #include "document_generator.h"
 
+#include "core/state/note_provider.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -170,6 +172,14 @@ double measureChildFigure(const char *flag, const QStringList &arguments, const 
             return line.mid(prefix.size()).toDouble();
     }
     return -1;
+}
+
+void settleAfterLoad(NoteProvider &notes)
+{
+    // The backup is asked for once the events queued at the load have run; the flush then
+    // waits for the digests and for the file work asked for before it.
+    QCoreApplication::processEvents();
+    waitForFuture(notes.flush());
 }
 
 QString prepareDataRoot(const QString &workDir, const QString &name, int noteCount)

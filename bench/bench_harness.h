@@ -9,6 +9,10 @@
 #include <functional>
 #include <vector>
 
+namespace qb {
+class NoteProvider;
+}
+
 namespace qb::bench {
 
 // What a benchmark group gets: where to put files and how to report figures.
@@ -87,5 +91,10 @@ template <typename T> void waitForFuture(const QFuture<T> &future)
     while (!future.isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
+
+// After its load a note store backs up the day's collection and turns clear-text folder
+// passwords into digests; a figure taken meanwhile shares the processor with both. Returns
+// once they are done.
+void settleAfterLoad(NoteProvider &notes);
 
 } // namespace qb::bench

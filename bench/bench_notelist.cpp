@@ -99,7 +99,10 @@ struct Stores
         guard.start();
         while (!stores.notes().isLoaded() && guard.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        return stores.notes().isLoaded();
+        if (!stores.notes().isLoaded())
+            return false;
+        qb::bench::settleAfterLoad(stores.notes());
+        return true;
     }
 
     qb::InertLauncher launcher;

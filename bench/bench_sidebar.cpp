@@ -118,7 +118,7 @@ void run(BenchContext &context)
     });
     while (!notes.isLoaded())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::processEvents();
+    qb::bench::settleAfterLoad(notes);
     if (sidebar->tiles().size() != folderCount)
         std::abort();
 
