@@ -153,7 +153,14 @@ void NoteCardDelegate::paintFrame(QPainter &painter, const QRect &card, const QC
         }
         frame = m_frames.insert(key, pixmap);
     }
-    painter.drawPixmap(card.topLeft(), *frame);
+    // Copied in bands of 32 device rows: a taller copy through a clip of several rectangles
+    // (a partly exposed list) takes the toolkit's threaded path, whose hand-over costs far
+    // more than the copy.
+    const QPixmap &pixmap = *frame;
+    const int band = 32 * int(scale);
+    for (int y = 0; y < pixmap.height(); y += band)
+        painter.drawPixmap(QPointF(card.x(), card.y() + y / scale), pixmap,
+                           QRectF(0, y, pixmap.width(), std::min(band, pixmap.height() - y)));
 }
 
 void NoteCardDelegate::setCompact(bool compact)
