@@ -102,7 +102,8 @@ void NoteEditorPanel::_rebuild()
         m_body = nullptr;
     }
     if (!note) {
-        m_prompt->show();
+        // While the collection loads the column stays quiet: nothing is there to select yet.
+        m_prompt->setVisible(store.isLoaded());
         return;
     }
     m_prompt->hide();

@@ -95,6 +95,9 @@ void TestNoteEditorPanel::initTestCase()
 void TestNoteEditorPanel::promptWithoutSelectedNote()
 {
     test::EditorFixture editor(collection());
+    // Nothing to select yet while the collection loads: no prompt either.
+    QVERIFY(!editor.notes().isLoaded());
+    QVERIFY(!editor.find<QWidget>(u"selectNotePrompt"_s)->isVisible());
     QVERIFY(editor.ready());
     editor.notes().selectFolder(ideasId); // an empty folder: nothing selected
     QVERIFY(!editor.notes().selectedNoteId());
