@@ -474,8 +474,10 @@ void NoteListPanel::_rebuild()
     m_view->setVisible(!loading && count > 0);
     m_emptyState->setVisible(loading || count == 0);
 
-    m_footerText->setText(QString::number(count) + QStringLiteral(" notes  •  ") +
-                          footerLabel(notes.sortOrder()));
+    // No count while loading: "0 notes" would read as notes gone.
+    m_footerText->setText(loading ? QString()
+                                  : QString::number(count) + QStringLiteral(" notes  •  ") +
+                                        footerLabel(notes.sortOrder()));
 
     const QString selected = notes.selectedNoteId().value_or(QString());
     const int row = m_model->rowOf(selected);

@@ -309,10 +309,13 @@ void FolderSidebar::_rebuild()
     }
     const QHash<QString, int> &perFolder = m_counts->perFolder;
     const QString &selected = store.selectedFolderId();
-    navItem(allView)->setData(m_counts->live, selected == allView, locale.allNotes(), accent);
+    // Until the collection has arrived no count is shown: a 0 would read as notes gone.
+    const bool loaded = store.isLoaded();
+    navItem(allView)->setData(loaded ? m_counts->live : -1, selected == allView, locale.allNotes(), accent);
     navItem(favoritesView)
-        ->setData(m_counts->favorites, selected == favoritesView, locale.favorites(), accent);
-    navItem(trashView)->setData(m_counts->trashed, selected == trashView, locale.trashBin(), accent);
+        ->setData(loaded ? m_counts->favorites : -1, selected == favoritesView, locale.favorites(), accent);
+    navItem(trashView)->setData(loaded ? m_counts->trashed : -1, selected == trashView, locale.trashBin(),
+                                accent);
     m_header->setText(locale.foldersHeader());
     m_addButton->setToolTipText(locale.newFolder());
 

@@ -34,7 +34,7 @@ void SidebarNavItem::setData(int count, bool selected, const QString &label, qui
     m_selected = selected;
     m_label = label;
     m_accent = accentColor;
-    setAccessibleName(QStringLiteral("%1, %2 notes").arg(label).arg(count));
+    setAccessibleName(count < 0 ? label : QStringLiteral("%1, %2 notes").arg(label).arg(count));
     stateChanged();
     update();
 }
@@ -67,7 +67,8 @@ void SidebarNavItem::paintEvent(QPaintEvent *)
     const QColor iconColor = active ? highlightColor() : labelColor(false);
     icons::paint(painter, QRectF(12, 0, 18, height()), m_glyph, iconColor, 18);
 
-    const int badgeLeft = paintBadge(painter, width() - 8, m_count, m_accent, m_selected);
+    const int badgeLeft =
+        m_count < 0 ? width() - 8 : paintBadge(painter, width() - 8, m_count, m_accent, m_selected);
 
     QFont font = theme().bodyMedium.font();
     font.setWeight(active ? QFont::DemiBold : QFont::Normal);

@@ -21,6 +21,7 @@ public:
     void setAccepts(std::function<bool(const Note &)> accepts) { m_accepts = std::move(accepts); }
     void setOnDrop(std::function<void(const Note &)> onDrop) { m_onDrop = std::move(onDrop); }
     // Updates what is shown; repaints only when something changed.
+    // A count below zero is not known yet (the collection is loading) and is not shown.
     void setData(int count, bool selected, const QString &label, quint32 accent);
 
     const QString &viewId() const { return m_viewId; }

@@ -164,15 +164,19 @@ void TestNoteListPanel::showsLoadingUntilTheStoreIsReady()
 {
     open(threeNotes(), false);
     auto *emptyText = m_panel->findChild<QLabel *>(QStringLiteral("noteListEmptyText"));
+    auto *footer = m_panel->findChild<QLabel *>(QStringLiteral("noteListFooter"));
     if (!m_fixture->notes().isLoaded()) {
         QVERIFY(emptyText->isVisible());
         QCOMPARE(emptyText->text(), QStringLiteral("Loading notes…"));
         QVERIFY(!view()->isVisible());
+        // No "0 notes" either.
+        QCOMPARE(footer->text(), QString());
     }
     QVERIFY(m_fixture->load());
     QTRY_VERIFY(view()->isVisible());
     QVERIFY(!emptyText->isVisible());
     QCOMPARE(view()->model()->rowCount(), 3);
+    QVERIFY(footer->text().startsWith(u"3 notes"_s));
 }
 
 void TestNoteListPanel::typingSearchesAndTheChipClearsBoth()

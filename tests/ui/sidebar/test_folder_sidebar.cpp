@@ -135,6 +135,10 @@ private Q_SLOTS:
 void TestFolderSidebar::showsEntriesFoldersAndCounts()
 {
     SidebarFixture f;
+    // While the collection loads no count shows: a 0 would read as notes gone.
+    QVERIFY(!f.notes().isLoaded());
+    QCOMPARE(f.sidebar->navItem(allView)->count(), -1);
+    QCOMPARE(f.sidebar->navItem(allView)->accessibleName(), QStringLiteral("All Notes"));
     QVERIFY(f.ready());
     QCOMPARE(f.sidebar->navItem(allView)->label(), QStringLiteral("All Notes"));
     QCOMPARE(f.sidebar->navItem(allView)->count(), 3);
