@@ -374,7 +374,6 @@ CardLayout NoteCardDelegate::layoutCard(const QRect &itemRect, const Note &note,
     }
 
     if (!m_compact) {
-
         int x = content.left();
         const int limit = showButtons ? buttonsLeft - tagGap : content.right() + 1;
         const int tagTop = rowTop + (buttonSize - tagHeight) / 2;

@@ -51,6 +51,18 @@ Note unsavedNote(test::AppFixture &app, const QString &words)
     return note;
 }
 
+// How often closing the window asks about unsaved changes, each answer being to stay; -1
+// when the window closed.
+int questionsOnClose(test::AppFixture &app)
+{
+    int asked = 0;
+    app.root.setUnsavedChangesPrompt([&](QWidget *, const QString &) {
+        ++asked;
+        return UnsavedChangesChoice::stay;
+    });
+    return app.window()->close() ? -1 : asked;
+}
+
 QRgb titleBarPixel(MainWindow *window)
 {
     // A point of the title bar's empty middle.
@@ -322,14 +334,7 @@ void TestTesselNotesApp::exitWithoutAnyWritableFolderAsksAtTheNextClose()
     writeFile(app.storage.portableDir() + QStringLiteral("/backups"), "not a folder");
     QTest::ignoreMessage(QtWarningMsg, "QuillBay: the unsaved changes could not be written anywhere");
     QVERIFY(!app.root.saveBeforeExit());
-    int asked = 0;
-    app.root.setUnsavedChangesPrompt([&](QWidget *, const QString &) {
-        ++asked;
-        return UnsavedChangesChoice::stay;
-    });
-
-    QVERIFY(!app.window()->close());
-    QCOMPARE(asked, 1);
+    QCOMPARE(questionsOnClose(app), 1);
     app.storage.context->setSaveFaultHook({});
 }
 
@@ -341,14 +346,7 @@ void TestTesselNotesApp::editAfterACancelledLogoutIsAskedAboutAgain()
     // The session manager asks for the data, a copy is kept, then the logout is cancelled.
     QVERIFY(app.root.saveBeforeExit());
     app.notes().updateNoteContent(note.id(), QStringLiteral("later words"));
-    int asked = 0;
-    app.root.setUnsavedChangesPrompt([&](QWidget *, const QString &) {
-        ++asked;
-        return UnsavedChangesChoice::stay;
-    });
-
-    QVERIFY(!app.window()->close());
-    QCOMPARE(asked, 1);
+    QCOMPARE(questionsOnClose(app), 1);
     app.storage.context->setSaveFaultHook({});
 }
 
