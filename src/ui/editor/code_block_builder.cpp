@@ -40,9 +40,9 @@ void CodeBlockBuilder::build(QTextCursor &cursor, const QTextBlockFormat &base, 
     QTextBlockFormat header = base;
     header.setLeftMargin(base.leftMargin() + padding);
     header.setRightMargin(padding);
-    header.setTopMargin(8);
-    header.setBottomMargin(0);
-    header.setLineHeight(220, QTextBlockFormat::ProportionalHeight);
+    // The padding sits in the margins: extra line height would all go below the label.
+    header.setTopMargin(8 + headerPadding);
+    header.setBottomMargin(headerPadding);
     header.setNonBreakableLines(true);
     header.setProperty(previewCodePartProperty, previewCodeHeader);
     cursor.setBlockFormat(header);
@@ -73,6 +73,7 @@ void CodeBlockBuilder::build(QTextCursor &cursor, const QTextBlockFormat &base, 
 
     QTextBlockFormat line = header;
     line.setTopMargin(0);
+    line.setBottomMargin(0);
     line.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
     line.clearProperty(QTextFormat::TabPositions);
     line.setProperty(previewCodePartProperty, previewCodeLine);

@@ -26,6 +26,8 @@ public:
 
     // Horizontal padding inside the box.
     static constexpr int padding = 12;
+    // Space above and below the header's label, inside the box.
+    static constexpr int headerPadding = 8;
     // Puts the copy button of a header block at the right edge of textWidth.
     static void placeCopyButton(QTextBlockFormat &header, qreal textWidth);
 

@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
@@ -81,8 +82,10 @@ protected:
     {
         {
             QPainter painter(viewport());
-            forVisibleBlocks(
-                [&](const QTextBlock &block, const QRectF &rect) { paintCodeBox(painter, block, rect); });
+            forVisibleBlocks([&](const QTextBlock &block, const QRectF &rect) {
+                paintCodeBox(painter, block, rect);
+                paintTableRow(painter, block, rect);
+            });
         }
         QTextBrowser::paintEvent(event);
         QPainter painter(viewport());
@@ -113,19 +116,46 @@ private:
         }
     }
 
+    // A row's text sits at the top of its line height; the grid splits the spare height
+    // evenly above and below it, and a row's bottom edge is the next row's top edge.
+    static qreal rowSlack(const QTextBlock &block, qreal *slot)
+    {
+        const QTextLine line = block.layout()->lineAt(0);
+        *slot =
+            block.blockFormat().lineHeight(std::ceil(line.ascent() + line.descent() + line.leading()), 1.0);
+        return std::max<qreal>(0, (*slot - line.height()) / 2);
+    }
+
     void paintTableRow(QPainter &painter, const QTextBlock &block, const QRectF &rect)
     {
         const QVariantList edges = block.blockFormat().property(previewTableRowProperty).toList();
-        if (edges.size() < 2)
+        if (edges.size() < 2 || block.layout()->lineCount() == 0)
             return;
+        qreal slot = 0;
+        const qreal top = rect.top() - rowSlack(block, &slot);
+        qreal bottom = top + slot;
+        bool lastRow = true;
+        if (const QTextBlock next = block.next(); next.isValid() && next.layout() &&
+                                                  next.layout()->lineCount() > 0 &&
+                                                  next.blockFormat().hasProperty(previewTableRowProperty)) {
+            qreal nextSlot = 0;
+            const qreal nextTop =
+                next.layout()->position().y() - verticalScrollBar()->value() - rowSlack(next, &nextSlot);
+            if (nextTop > top) {
+                bottom = nextTop;
+                lastRow = false;
+            }
+        }
         painter.setPen(QPen(codeBorder, 1));
         const qreal left = rect.left() + 0.5;
         const qreal right = rect.left() + edges.last().toReal() - 0.5;
-        painter.drawLine(QPointF(left, rect.top() + 0.5), QPointF(right, rect.top() + 0.5));
-        painter.drawLine(QPointF(left, rect.bottom() - 0.5), QPointF(right, rect.bottom() - 0.5));
+        painter.drawLine(QPointF(left, top + 0.5), QPointF(right, top + 0.5));
+        // Between rows the next row's top edge is the line.
+        if (lastRow)
+            painter.drawLine(QPointF(left, bottom - 0.5), QPointF(right, bottom - 0.5));
         for (const QVariant &edge : edges) {
             const qreal x = std::min(rect.left() + edge.toReal() + 0.5, right);
-            painter.drawLine(QPointF(x, rect.top()), QPointF(x, rect.bottom()));
+            painter.drawLine(QPointF(x, top), QPointF(x, bottom));
         }
     }
 
@@ -138,7 +168,18 @@ private:
         const qreal left = rect.left() - CodeBlockBuilder::padding;
         const qreal right =
             document()->textWidth() - document()->documentMargin() - horizontalScrollBar()->value();
-        const QRectF box(QPointF(left, rect.top()), QPointF(right, rect.bottom()));
+        const qreal top =
+            part == previewCodeHeader ? rect.top() - CodeBlockBuilder::headerPadding : rect.top();
+        qreal bottom = rect.bottom();
+        // A part reaches down to the next one: the text's own rectangle leaves out the line
+        // spacing and the header's padding, which would show as stripes across the box.
+        if (const QTextBlock next = block.next();
+            part != previewCodeLast && next.isValid() && next.layout()) {
+            const int nextPart = next.blockFormat().intProperty(previewCodePartProperty);
+            if (nextPart == previewCodeLine || nextPart == previewCodeLast)
+                bottom = std::max(bottom, next.layout()->position().y() - verticalScrollBar()->value());
+        }
+        const QRectF box(QPointF(left, top), QPointF(right, bottom));
         painter.fillRect(box, codeBackground);
         painter.setPen(QPen(codeBorder, 1));
         const qreal l = box.left() + 0.5;
@@ -188,8 +229,11 @@ MarkdownPreview::MarkdownPreview(AppStores &stores, QWidget *parent) : QWidget(p
 
 void MarkdownPreview::setNote(const Note &note)
 {
-    const bool sameText =
-        m_hasRendering && m_note && m_note->id() == note.id() && note.content() == m_rendered;
+    const bool sameNote = m_note && m_note->id() == note.id();
+    const bool sameText = m_hasRendering && sameNote && note.content() == m_rendered;
+    // Another note is read from its start, not at the place reached in the last one.
+    if (!sameNote)
+        m_wantedScroll = 0;
     m_note = note;
     if (!sameText)
         render();
@@ -255,6 +299,11 @@ void MarkdownPreview::render()
 void MarkdownPreview::buildMore(int blocks)
 {
     const bool done = m_builder->buildSome(blocks);
+    if (blocks == firstSlice) {
+        // The view's own caret rode along with the text to its end, where showing the view
+        // would scroll; at the start it stays put while later slices are appended.
+        m_view->setTextCursor(QTextCursor(m_view->document()));
+    }
     loadImages(m_builder->takePendingImages());
     // The range grows with each slice; restoring earlier would cut the position short.
     QScrollBar *scroll = m_view->verticalScrollBar();

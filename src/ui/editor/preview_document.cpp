@@ -377,7 +377,8 @@ private:
         row.setNonBreakableLines(true);
         row.setTabPositions(m_tableTabs);
         row.setProperty(previewTableRowProperty, m_tableEdges);
-        row.setTopMargin(m_tableRow++ == 0 ? 4 : 0);
+        // The grid reaches half the spare line height above the first row's text.
+        row.setTopMargin(m_tableRow++ == 0 ? 14 : 0);
         startBlock(row, current());
         m_headerRow = cmark_gfm_extensions_get_table_row_is_header(node);
     }

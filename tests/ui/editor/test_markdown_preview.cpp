@@ -26,6 +26,8 @@ private Q_SLOTS:
     void tickingABoxRewritesTheStore_data();
     void tickingABoxRewritesTheStore();
     void copyCodeCopiesTheBlock();
+    void codeBoxIsOnePanel();
+    void tableHasAGrid();
     void imageClickOpensTheViewer_data();
     void imageClickOpensTheViewer();
     void linkClickReachesTheLauncher();
@@ -33,6 +35,7 @@ private Q_SLOTS:
     void hostileMarkdownStaysBoundedAndLocal();
     void longNoteFillsInAfterTheFirstPaint();
     void rerenderKeepsTheReaderDeepInALongNote();
+    void eachNoteOpensAtItsStart();
 };
 
 void TestMarkdownPreview::rendersText_data()
@@ -132,6 +135,84 @@ void TestMarkdownPreview::copyCodeCopiesTheBlock()
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("first\n  second\n"));
     QCOMPARE(fixture.bar->currentText(), QStringLiteral("Code copied to clipboard!"));
     QVERIFY(fixture.view()->document()->toPlainText().contains(QStringLiteral("CODE")));
+}
+
+namespace {
+
+// The viewport once content is fully built; null when it never was.
+QImage renderedShot(test::PreviewFixture &fixture, const QString &content)
+{
+    if (!fixture.show(content) || !QTest::qWaitFor([&] { return fixture.preview->isComplete(); }))
+        return {};
+    return fixture.view()->viewport()->grab().toImage();
+}
+
+PreviewPalette fixturePalette(test::PreviewFixture &fixture)
+{
+    return previewPalette(TesselTheme::forMode(true, fixture.stores.theme().accentColor()));
+}
+
+} // namespace
+
+void TestMarkdownPreview::codeBoxIsOnePanel()
+{
+    test::PreviewFixture fixture;
+    const QImage shot =
+        renderedShot(fixture, QStringLiteral("before\n\n```js\nalpha\nbeta\ngamma\n```\n\nafter"));
+    QVERIFY(!shot.isNull());
+    const PreviewPalette colors = fixturePalette(fixture);
+    const auto inBox = [&](int y) {
+        // Mid-width: clear of the label, the code and the copy button.
+        const QColor pixel = shot.pixelColor(shot.width() / 2, y);
+        return pixel == colors.codeBackground || pixel == colors.border;
+    };
+    int top = 0;
+    while (top < shot.height() && !inBox(top))
+        ++top;
+    int bottom = shot.height() - 1;
+    while (bottom > top && !inBox(bottom))
+        --bottom;
+    // Header and five lines of 13 px code (a blank one above and below) at least.
+    QVERIFY2(bottom - top > 90, qPrintable(QString::number(bottom - top)));
+    for (int y = top; y <= bottom; ++y)
+        QVERIFY2(inBox(y), qPrintable(QStringLiteral("gap at row %1 of %2..%3").arg(y).arg(top).arg(bottom)));
+}
+
+void TestMarkdownPreview::tableHasAGrid()
+{
+    test::PreviewFixture fixture;
+    const QImage shot = renderedShot(
+        fixture, QStringLiteral("before\n\n| a | b |\n|---|---|\n| one | two |\n| three | four |\n\nafter"));
+    QVERIFY(!shot.isNull());
+    const QColor border = fixturePalette(fixture).border;
+    const auto isLine = [&](int x, int y) { return shot.pixelColor(x, y) == border; };
+    // The grid's left edge: the column with the longest run of line colour.
+    int edge = -1;
+    int edgeRun = 0;
+    for (int x = 0; x < 40; ++x) {
+        int run = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            run += isLine(x, y) ? 1 : 0;
+        if (run > edgeRun) {
+            edge = x;
+            edgeRun = run;
+        }
+    }
+    QVERIFY(edge >= 0);
+    // Just inside the first cell: the row lines, one pixel each, equally spaced.
+    QList<int> lines;
+    for (int y = 1; y < shot.height(); ++y) {
+        if (isLine(edge + 3, y)) {
+            QVERIFY2(!isLine(edge + 3, y - 1), qPrintable(QStringLiteral("thick line at %1").arg(y)));
+            lines.append(y);
+        }
+    }
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(lines[1] - lines[0] > 20);
+    QVERIFY(std::abs((lines[2] - lines[1]) - (lines[1] - lines[0])) <= 1);
+    QVERIFY(std::abs((lines[3] - lines[2]) - (lines[1] - lines[0])) <= 1);
+    for (int y = lines.first(); y <= lines.last(); ++y)
+        QVERIFY2(isLine(edge, y), qPrintable(QStringLiteral("left edge broken at %1").arg(y)));
 }
 
 void TestMarkdownPreview::imageClickOpensTheViewer_data()
@@ -313,6 +394,34 @@ void TestMarkdownPreview::rerenderKeepsTheReaderDeepInALongNote()
     QVERIFY(!fixture.preview->isComplete());
     QTRY_VERIFY(fixture.preview->isComplete());
     QCOMPARE(scroll->value(), deep);
+}
+
+void TestMarkdownPreview::eachNoteOpensAtItsStart()
+{
+    QString content;
+    for (int i = 0; i < 60; ++i)
+        content += QStringLiteral("paragraph ") + QString::number(i) + QStringLiteral("\n\n");
+    test::PreviewFixture fixture;
+    QVERIFY(fixture.show(content));
+    QTRY_VERIFY(fixture.preview->isComplete());
+    QScrollBar *scroll = fixture.view()->verticalScrollBar();
+    QTRY_VERIFY(scroll->maximum() > 0);
+    QCOMPARE(scroll->value(), 0);
+    scroll->setValue(scroll->maximum());
+    QVERIFY(fixture.show(content + QStringLiteral("another note")));
+    QTRY_VERIFY(fixture.preview->isComplete());
+    QCOMPARE(scroll->value(), 0);
+
+    // As the editor makes it: built hidden, shown for the first time once filled.
+    auto *late = new MarkdownPreview(fixture.stores, &fixture.window);
+    late->resize(fixture.window.size());
+    late->applyTheme(TesselTheme::forMode(true, fixture.stores.theme().accentColor()));
+    late->setNote(*fixture.note());
+    QTRY_VERIFY(late->isComplete());
+    late->show();
+    QTRY_VERIFY(late->textView()->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(late->textView()->verticalScrollBar()->value(), 0);
+    QVERIFY(!late->textView()->textCursor().hasSelection());
 }
 
 QTEST_MAIN(TestMarkdownPreview)
