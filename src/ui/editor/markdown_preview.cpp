@@ -91,10 +91,22 @@ protected:
         QPainter painter(viewport());
         const qreal margin = document()->documentMargin();
         forVisibleBlocks([&](const QTextBlock &block, const QRectF &rect) {
-            const int depth = block.blockFormat().intProperty(previewQuoteDepthProperty);
-            for (int level = 0; level < depth; ++level)
+            const QVariantList quotes = block.blockFormat().property(previewQuotesProperty).toList();
+            if (quotes.isEmpty())
+                return;
+            const QTextBlock next = block.next();
+            const QVariantList nextQuotes = next.isValid() && next.layout()
+                                                ? next.blockFormat().property(previewQuotesProperty).toList()
+                                                : QVariantList();
+            for (int level = 0; level < quotes.size(); ++level) {
+                qreal bottom = rect.bottom();
+                // Down to the next paragraph of the same quote, across the space between them.
+                if (level < nextQuotes.size() && nextQuotes[level] == quotes[level])
+                    bottom = std::max(bottom, next.layout()->position().y() - verticalScrollBar()->value());
                 painter.fillRect(
-                    QRectF(margin + level * quoteIndent, rect.top(), quoteBarWidth, rect.height()), quoteBar);
+                    QRectF(margin + level * quoteIndent, rect.top(), quoteBarWidth, bottom - rect.top()),
+                    quoteBar);
+            }
         });
     }
 

@@ -206,7 +206,7 @@ private:
         QTextBlockFormat format;
         format.setLineHeight(160, QTextBlockFormat::ProportionalHeight);
         format.setBottomMargin(bottomMargin);
-        const int quoteIndent = std::min(m_quoteDepth, maxIndentDepth);
+        const int quoteIndent = std::min(int(m_quotes.size()), maxIndentDepth);
         if (quoteIndent > 0) {
             format.setLeftMargin(quoteIndent * 16);
         }
@@ -218,8 +218,8 @@ private:
 
     void startBlock(QTextBlockFormat format, const QTextCharFormat &charFormat)
     {
-        if (m_quoteDepth > 0)
-            format.setProperty(previewQuoteDepthProperty, std::min(m_quoteDepth, maxIndentDepth));
+        if (!m_quotes.isEmpty())
+            format.setProperty(previewQuotesProperty, m_quotes.mid(0, maxIndentDepth));
         if (m_fresh) {
             m_cursor.setBlockFormat(format);
             m_cursor.setBlockCharFormat(charFormat);
@@ -434,7 +434,7 @@ private:
         case CMARK_NODE_DOCUMENT:
             return;
         case CMARK_NODE_BLOCK_QUOTE:
-            ++m_quoteDepth;
+            m_quotes.append(++m_quoteCount);
             push([this](QTextCharFormat &format) {
                 format.setForeground(m_palette.quote);
                 format.setFontItalic(true);
@@ -588,7 +588,7 @@ private:
     {
         switch (cmark_node_get_type(node)) {
         case CMARK_NODE_BLOCK_QUOTE:
-            --m_quoteDepth;
+            m_quotes.removeLast();
             pop();
             return;
         case CMARK_NODE_LIST:
@@ -643,7 +643,8 @@ private:
     QHash<QString, qreal> m_advances;
     qreal m_spaceWidth = 0;
     QList<Item> m_items;
-    int m_quoteDepth = 0;
+    QVariantList m_quotes; // the numbers of the open block quotes, outermost first
+    int m_quoteCount = 0;
     bool m_fresh = true;
     qsizetype m_blockText = 0;
     QString m_footnotePrefix;

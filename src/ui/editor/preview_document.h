@@ -28,8 +28,10 @@ inline constexpr QStringView image = u"image";
 inline constexpr QStringView copy = u"copy";
 } // namespace previewAnchor
 
-// Block property: how many block quotes hold the block (bounded), for the quote bars.
-inline constexpr int previewQuoteDepthProperty = 0x100000 + 100; // QTextFormat::UserProperty + 100
+// Block property: the block quotes that hold the block, outermost first (bounded), each as
+// its number in the document, so a quote's bar runs on across its paragraphs and stops
+// between two quotes.
+inline constexpr int previewQuotesProperty = 0x100000 + 100; // QTextFormat::UserProperty + 100
 
 // Block properties of code blocks, whose boxes the preview paints behind the text: the
 // part a block plays in its box, and the right tab stop of a header's copy button.

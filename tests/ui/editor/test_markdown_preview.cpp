@@ -28,6 +28,8 @@ private Q_SLOTS:
     void copyCodeCopiesTheBlock();
     void codeBoxIsOnePanel();
     void tableHasAGrid();
+    void quoteBarRunsAcrossItsParagraphs_data();
+    void quoteBarRunsAcrossItsParagraphs();
     void imageClickOpensTheViewer_data();
     void imageClickOpensTheViewer();
     void linkClickReachesTheLauncher();
@@ -213,6 +215,35 @@ void TestMarkdownPreview::tableHasAGrid()
     QVERIFY(std::abs((lines[3] - lines[2]) - (lines[1] - lines[0])) <= 1);
     for (int y = lines.first(); y <= lines.last(); ++y)
         QVERIFY2(isLine(edge, y), qPrintable(QStringLiteral("left edge broken at %1").arg(y)));
+}
+
+void TestMarkdownPreview::quoteBarRunsAcrossItsParagraphs_data()
+{
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<int>("bars");
+    QTest::newRow("one quote of two paragraphs has one bar") << QStringLiteral("> first\n>\n> second") << 1;
+    QTest::newRow("two quotes have two bars") << QStringLiteral("> first\n\n> second") << 2;
+    QTest::newRow("a nested quote keeps the outer bar whole")
+        << QStringLiteral("> outer\n>\n> > inner\n>\n> outer again") << 1;
+}
+
+void TestMarkdownPreview::quoteBarRunsAcrossItsParagraphs()
+{
+    QFETCH(QString, markdown);
+    QFETCH(int, bars);
+    test::PreviewFixture fixture;
+    const QImage shot =
+        renderedShot(fixture, QStringLiteral("before\n\n") + markdown + QStringLiteral("\n\nafter"));
+    QVERIFY(!shot.isNull());
+    const QColor bar = TesselTheme::forMode(true, fixture.stores.theme().accentColor()).primary;
+    // The outermost bar's middle column.
+    const int x = int(fixture.view()->document()->documentMargin()) + 1;
+    int runs = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        if (shot.pixelColor(x, y) == bar && (y == 0 || shot.pixelColor(x, y - 1) != bar))
+            ++runs;
+    }
+    QCOMPARE(runs, bars);
 }
 
 void TestMarkdownPreview::imageClickOpensTheViewer_data()
