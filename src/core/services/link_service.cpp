@@ -92,7 +92,19 @@ bool isExecutableTarget(const QString &path, LaunchPlatform platform)
     return info.isFile() && info.isExecutable();
 }
 
-QFuture<bool> LinkService::openUrlOrPath(SystemLauncher &launcher, const QString &target,
+namespace {
+
+struct LocalTarget
+{
+    QString path;
+    bool isDir = false;
+    bool executable = false;
+};
+
+} // namespace
+
+QFuture<bool> LinkService::openUrlOrPath(SerialExecutor &files, SystemLauncher &launcher,
+                                         const QString &target, QObject *context,
                                          const ConfirmRun &confirmRun)
 {
     const QString trimmed = target.trimmed();
@@ -102,19 +114,30 @@ QFuture<bool> LinkService::openUrlOrPath(SystemLauncher &launcher, const QString
         return launcher.openUrl(QUrl(trimmed, QUrl::TolerantMode));
     const LaunchPlatform platform = currentLaunchPlatform();
     const QString path = localPathForLinkTarget(trimmed, platform);
-    const QFileInfo info(path);
-    // A program the user declined to run must not start through the fallback below.
-    if (!info.isDir() && isExecutableTarget(info.absoluteFilePath(), platform) &&
-        !(confirmRun && confirmRun(info.absoluteFilePath())))
-        return QtFuture::makeReadyFuture(false);
-    QFuture<bool> opened = info.isDir() ? launcher.openFolder(info.absoluteFilePath())
-                                        : launcher.openFile(info.absoluteFilePath());
-    // When the path could not be opened, the target as written gets one more try.
-    return opened
-        .then([&launcher, trimmed](bool started) {
-            return started ? QtFuture::makeReadyFuture(true)
-                           : launcher.openUrl(QUrl(trimmed, QUrl::TolerantMode));
+    // Looking at the target can stall (a network share that is gone), so not on the caller's
+    // thread.
+    return files
+        .run([path, platform] {
+            const QFileInfo info(path);
+            LocalTarget local{info.absoluteFilePath(), info.isDir(), false};
+            local.executable = !local.isDir && isExecutableTarget(local.path, platform);
+            return local;
         })
+        .then(context,
+              [&launcher, trimmed, confirmRun](const LocalTarget &local) {
+                  // A program the user declined to run must not start through the fallback below.
+                  if (local.executable && !(confirmRun && confirmRun(local.path)))
+                      return QtFuture::makeReadyFuture(false);
+                  QFuture<bool> opened =
+                      local.isDir ? launcher.openFolder(local.path) : launcher.openFile(local.path);
+                  // When the path could not be opened, the target as written gets one more try.
+                  return opened
+                      .then([&launcher, trimmed](bool started) {
+                          return started ? QtFuture::makeReadyFuture(true)
+                                         : launcher.openUrl(QUrl(trimmed, QUrl::TolerantMode));
+                      })
+                      .unwrap();
+              })
         .unwrap();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/storage/serial_executor.h"
 #include "core/storage/system_launcher.h"
 
 #include <QFuture>
@@ -34,10 +35,11 @@ class LinkService
 public:
     // Web and mail addresses open with their default application, folders in the file
     // manager, files with the application for their type; a program runs only after
-    // confirmRun agreed. True when an opening command was started; completes on the
-    // launcher's terms (never waits on the interface thread).
-    static QFuture<bool> openUrlOrPath(SystemLauncher &launcher, const QString &target,
-                                       const ConfirmRun &confirmRun);
+    // confirmRun agreed. A local target is looked at on files, and confirmRun and the
+    // launcher are called on context's thread. True when an opening command was started;
+    // completes on the launcher's terms (never waits on the interface thread).
+    static QFuture<bool> openUrlOrPath(SerialExecutor &files, SystemLauncher &launcher, const QString &target,
+                                       QObject *context, const ConfirmRun &confirmRun);
 };
 
 } // namespace qb

@@ -426,7 +426,7 @@ void MarkdownPreview::openLink(int number)
     const QString target = targets().links.value(number);
     if (target.trimmed().isEmpty())
         return;
-    LinkService::openUrlOrPath(m_stores.context().launcher(), target,
+    LinkService::openUrlOrPath(m_stores.context().executor(), m_stores.context().launcher(), target, this,
                                [this](const QString &path) { return confirmRun(path); });
 }
 

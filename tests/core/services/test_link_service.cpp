@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,9 +45,16 @@ private Q_SLOTS:
     void pathThatCannotBeOpenedFallsBackToTheTargetAsWritten();
     void programRunsOnlyAfterConfirmation_data();
     void programRunsOnlyAfterConfirmation();
+    void localTargetIsLookedAtOnTheFileThread();
 
 private:
+    QFuture<bool> open(SystemLauncher &launcher, const QString &target, const ConfirmRun &confirmRun)
+    {
+        return LinkService::openUrlOrPath(m_files, launcher, target, this, confirmRun);
+    }
+
     QTemporaryDir m_dir;
+    SerialExecutor m_files;
 };
 
 void TestLinkService::fileUriFromPath_data()
@@ -198,7 +206,7 @@ void TestLinkService::openUrlOrPath()
     argument.replace(u'@', m_dir.path());
     test::FakeLauncher launcher;
     bool asked = false;
-    const bool started = test::await(LinkService::openUrlOrPath(launcher, target, [&](const QString &) {
+    const bool started = test::await(open(launcher, target, [&](const QString &) {
         asked = true;
         return true;
     }));
@@ -215,7 +223,7 @@ void TestLinkService::pathThatCannotBeOpenedFallsBackToTheTargetAsWritten()
     launcher.result = false; // no opening command can be started
     const QString target = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("gone.txt"))).toString();
 
-    const bool started = test::await(LinkService::openUrlOrPath(launcher, target, {}));
+    const bool started = test::await(open(launcher, target, {}));
 
     QVERIFY(!started);
     QCOMPARE(launcher.openedFiles, QStringList{m_dir.filePath(QStringLiteral("gone.txt"))});
@@ -241,14 +249,30 @@ void TestLinkService::programRunsOnlyAfterConfirmation()
 
     test::FakeLauncher launcher;
     QStringList asked;
-    const bool started = test::await(LinkService::openUrlOrPath(
-        launcher, QUrl::fromLocalFile(program).toString(), [&](const QString &path) {
+    const bool started =
+        test::await(open(launcher, QUrl::fromLocalFile(program).toString(), [&](const QString &path) {
             asked << path;
             return confirmed;
         }));
     QCOMPARE(asked, QStringList{program});
     QCOMPARE(started, confirmed);
     QCOMPARE(launcher.openedFiles, confirmed ? QStringList{program} : QStringList{});
+}
+
+void TestLinkService::localTargetIsLookedAtOnTheFileThread()
+{
+    // A slow file operation ahead in the queue, as an unreachable share would be.
+    QSemaphore release;
+    m_files.run([&release] { release.acquire(); });
+    test::FakeLauncher launcher;
+    QFuture<bool> opening = open(launcher, m_dir.filePath(QStringLiteral("doc.txt")), {});
+
+    // The caller goes on at once; nothing is opened before the look at the target.
+    QVERIFY(!opening.isFinished());
+    QVERIFY(launcher.openedFiles.isEmpty());
+    release.release();
+    QVERIFY(test::await(opening));
+    QCOMPARE(launcher.openedFiles, QStringList{m_dir.filePath(QStringLiteral("doc.txt"))});
 }
 
 QTEST_GUILESS_MAIN(TestLinkService)
