@@ -8,10 +8,15 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+#include <cmath>
 
 namespace qb {
 
@@ -95,6 +100,70 @@ bool sameFolders(const QList<Folder> &a, const QList<Folder> &b)
 
 } // namespace
 
+FolderSelector::FolderSelector(QWidget *parent) : QComboBox(parent)
+{
+    // Reachable with Tab; a click opens the list and leaves the typing focus where it was.
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        updateGeometry();
+        update();
+    });
+}
+
+QSize FolderSelector::_sizeForText(int textWidth) const
+{
+    // The frame, padding, icon and arrow around the name, as the style lays them out.
+    constexpr int probeWidth = 1000;
+    const int chrome = probeWidth - _textRect(QRect(0, 0, probeWidth, height())).width();
+    return {chrome + textWidth, QComboBox::sizeHint().height()};
+}
+
+int FolderSelector::_textWidth(const QString &text) const
+{
+    // Rounded up, so a name that fits is not cut by a fraction of a pixel.
+    return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text))) + 1;
+}
+
+QSize FolderSelector::sizeHint() const
+{
+    return _sizeForText(std::min(_textWidth(currentText()), maxTextWidth));
+}
+
+QSize FolderSelector::minimumSizeHint() const
+{
+    return _sizeForText(std::min(_textWidth(currentText()), _textWidth(QStringLiteral("Wor…"))));
+}
+
+QRect FolderSelector::_textRect(const QRect &bounds) const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.rect = bounds;
+    // Where the style draws the label: the edit field behind the icon, one pixel in.
+    QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    if (!option.currentIcon.isNull())
+        field.setLeft(field.left() + option.iconSize.width() + 4);
+    return field.adjusted(1, 0, -1, 0);
+}
+
+QString FolderSelector::shownText() const
+{
+    return fontMetrics().elidedText(currentText(), Qt::ElideRight, _textRect(rect()).width());
+}
+
+void FolderSelector::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    // The style would clip a long name mid-letter.
+    option.currentText = shownText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
 EditorHeader::EditorHeader(AppStores &stores, QWidget *parent) : QWidget(parent), m_stores(stores)
 {
     setObjectName(QStringLiteral("editorHeader"));
@@ -115,9 +184,8 @@ EditorHeader::EditorHeader(AppStores &stores, QWidget *parent) : QWidget(parent)
 
     m_folderIcon = icons::label(u"folder_open_rounded", 16, this);
     layout->addWidget(m_folderIcon);
-    m_folderSelector = new QComboBox(this);
+    m_folderSelector = new FolderSelector(this);
     m_folderSelector->setObjectName(QStringLiteral("folderSelector"));
-    m_folderSelector->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_folderSelector->setCursor(Qt::PointingHandCursor);
     layout->addWidget(m_folderSelector);
     connect(m_folderSelector, &QComboBox::activated, this, [this](int index) {
@@ -212,6 +280,7 @@ void EditorHeader::_updateFolders(const Note &note)
     const int index = m_folderSelector->findData(note.folderId());
     const QSignalBlocker blocker(m_folderSelector);
     m_folderSelector->setCurrentIndex(index >= 0 ? index : 0);
+    m_folderSelector->updateGeometry();
 }
 
 void EditorHeader::setViewMode(ViewMode mode)

@@ -42,6 +42,7 @@ using namespace std::chrono_literals;
 constexpr int bodyFontPixelSize = 14;
 constexpr int titleFontPixelSize = 24;
 constexpr int sideMargin = 24;
+constexpr int bodyBottomMargin = sideMargin - 4;
 constexpr auto shortMessage = 2000ms;
 constexpr auto normalMessage = 4000ms;
 
@@ -73,6 +74,17 @@ QString fieldText(const QPlainTextEdit *field)
     text.replace(QChar::ParagraphSeparator, u'\n');
     return text;
 }
+
+// The body's text field, its text ending a side margin above the status bar as it starts a
+// side margin from the column's edges; the scroll bar keeps the whole height.
+class BodyField : public QPlainTextEdit
+{
+public:
+    explicit BodyField(QWidget *parent) : QPlainTextEdit(parent)
+    {
+        setViewportMargins(0, 0, 0, bodyBottomMargin);
+    }
+};
 
 } // namespace
 
@@ -150,7 +162,7 @@ NoteEditorBody::~NoteEditorBody()
 
 void NoteEditorBody::_buildTextEditor()
 {
-    m_body = new QPlainTextEdit(m_bodyStack);
+    m_body = new BodyField(m_bodyStack);
     auto *document = new QTextDocument(m_body);
     document->setDocumentLayout(new LineSpacedLayout(document, bodyLineHeight * bodyFontPixelSize));
     m_body->setDocument(document);
@@ -237,6 +249,8 @@ void NoteEditorBody::_refreshFromNote()
 
 void NoteEditorBody::setViewMode(ViewMode mode)
 {
+    // The page being hidden must not pass the focus on along the window's chain.
+    const bool hadFocus = m_bodyStack->isAncestorOf(window()->focusWidget());
     m_viewMode = mode;
     m_header->setViewMode(mode);
     m_toolbar->setVisible(mode == ViewMode::edit);
@@ -255,6 +269,23 @@ void NoteEditorBody::setViewMode(ViewMode mode)
     } else {
         m_bodyStack->setCurrentWidget(m_body);
     }
+    if (hadFocus)
+        focusContent();
+}
+
+void NoteEditorBody::focusContent()
+{
+    if (m_viewMode == ViewMode::edit) {
+        m_body->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The preview's first part that takes a click's focus is the one that reads the keys.
+    const QList<QWidget *> parts = m_preview->findChildren<QWidget *>();
+    const auto focusable = std::find_if(parts.cbegin(), parts.cend(), [](const QWidget *part) {
+        return (part->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus;
+    });
+    (focusable != parts.cend() ? *focusable : static_cast<QWidget *>(m_preview))
+        ->setFocus(Qt::OtherFocusReason);
 }
 
 void NoteEditorBody::_onTitleEdited(const QString &text)
@@ -308,8 +339,15 @@ void NoteEditorBody::insertMarkdownFormatting(const QString &prefix, const QStri
         m_body->setTextCursor(caret);
     } else {
         edit.movePosition(QTextCursor::End);
+        const int end = edit.position();
         edit.insertText(prefix + suffix);
+        QTextCursor caret(m_body->document());
+        caret.setPosition(end + int(prefix.size()));
+        m_body->setTextCursor(caret);
     }
+    // Typing goes on where the markers were put, not into the clicked button.
+    if (m_viewMode == ViewMode::edit)
+        m_body->setFocus(Qt::OtherFocusReason);
 }
 
 void NoteEditorBody::insertLink()
@@ -328,6 +366,12 @@ void NoteEditorBody::insertLink()
     connect(dialog, &LinkInsertDialog::linkChosen, this,
             [this, start, end](const QString &link) { _insertLinkResult(start, end, link); });
     DialogBackdrop::open(dialog, m_theme.dialogRadius);
+    // After the backdrop has given the focus back to where it was: the typing goes on
+    // behind the inserted link.
+    connect(dialog, &QDialog::finished, this, [this](int result) {
+        if (result == QDialog::Accepted && m_viewMode == ViewMode::edit)
+            m_body->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void NoteEditorBody::_insertLinkResult(int start, int end, const QString &result)
@@ -422,8 +466,9 @@ void NoteEditorBody::_exportAs(const QString &format)
     QPointer<NoteEditorBody> self(this);
     QPointer<MessageBar> bar(m_messageBar);
     QObject *context = bar ? static_cast<QObject *>(bar.data()) : this;
+    LocaleProvider &locale = m_stores.locale();
     SingleNoteExportService::exportSingleNote(m_stores.context(), m_note.content(), format, m_note.title())
-        .then(context, [self, bar, format](const NoteExportResult &result) {
+        .then(context, [self, bar, format, &locale](const NoteExportResult &result) {
             if (!bar)
                 return;
             if (result.outcome == NoteExportResult::Outcome::written && self) {
@@ -434,7 +479,10 @@ void NoteEditorBody::_exportAs(const QString &format)
             } else if (result.outcome == NoteExportResult::Outcome::failed) {
                 // The user must know no file was written, whichever note is shown now.
                 bar->clear();
-                bar->showMessage(QStringLiteral("Export failed: ") + result.error, normalMessage);
+                bar->showMessage(locale.choose(QStringLiteral("Export failed: "),
+                                               QStringLiteral("エクスポートに失敗しました: ")) +
+                                     result.error,
+                                 normalMessage);
             }
         });
 }
@@ -471,13 +519,15 @@ void NoteEditorBody::applyTheme(const ThemeData &theme)
 {
     m_theme = theme;
     m_title->setFont(titleFont(theme));
+    // A light tint of the accent under the selection, so the text keeps its own colour there
+    // (the palette's text on the accent would be dark on dark, or white on a pale tint).
     const QString selection =
         cssColor(QColor(theme.primary.red(), theme.primary.green(), theme.primary.blue(), 90));
     m_title->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; "
-                                          "selection-background-color: %2; }")
+                                          "selection-background-color: %2; selection-color: %1; }")
                                .arg(cssColor(theme.textPrimary), selection));
     m_body->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; color: %1; "
-                                         "selection-background-color: %2; }")
+                                         "selection-background-color: %2; selection-color: %1; }")
                               .arg(cssColor(theme.textPrimary), selection));
     for (QWidget *field : {static_cast<QWidget *>(m_title), static_cast<QWidget *>(m_body)}) {
         QPalette palette = field->palette();

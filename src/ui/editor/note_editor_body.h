@@ -57,14 +57,17 @@ public:
     void setMessageBar(MessageBar *bar);
 
     void setViewMode(ViewMode mode);
+    // Gives the keyboard focus to the body: the text field in edit mode, the preview otherwise.
+    void focusContent();
 
     // Loads and rasterises the faces an editor is drawn with, so the first one shown does not
     // wait for the font system.
     static void warmUpFonts(const ThemeData &theme);
 
-    // Puts prefix and suffix around the body field's selection (the caret lands behind the
-    // selected text), or appends both when the field has had no selection yet. One undo
-    // step; the store receives the new text.
+    // Puts prefix and suffix around the body field's selection, or appends both when the
+    // field has had no selection yet; the caret lands behind the selected text (or the
+    // appended prefix) and the field takes the focus. One undo step; the store receives the
+    // new text.
     void insertMarkdownFormatting(const QString &prefix, const QString &suffix);
     // The toolbar's link and image actions.
     void insertLink();

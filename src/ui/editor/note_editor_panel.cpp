@@ -93,6 +93,12 @@ void NoteEditorPanel::_rebuild()
         m_body->setNote(*note);
         return;
     }
+    // Typing in the editor of a note that goes away (deleted, duplicated, another one picked
+    // by a shortcut) carries on in the editor of the next one; hiding the focused editor
+    // would hand the focus to whatever comes next in the window's chain.
+    const bool hadFocus = m_body && m_body->isAncestorOf(window()->focusWidget());
+    if (hadFocus)
+        setFocus(Qt::OtherFocusReason);
     if (m_body) {
         // The old editor may be running the handler that changed the selection: it leaves
         // the column now and is deleted once that handler has returned.
@@ -104,15 +110,20 @@ void NoteEditorPanel::_rebuild()
     if (!note) {
         // While the collection loads the column stays quiet: nothing is there to select yet.
         m_prompt->setVisible(store.isLoaded());
+        setFocusPolicy(Qt::ClickFocus);
         return;
     }
     m_prompt->hide();
+    // A click on the editor's header, toolbar or margins leaves the focus where it was.
+    setFocusPolicy(Qt::NoFocus);
     m_body = new NoteEditorBody(m_stores, *note, m_theme, this);
     m_body->setMessageBar(m_messageBar);
     layout()->addWidget(m_body);
     // Placed at once, so a click right after the selection already lands in the fields.
     layout()->activate();
     m_body->show();
+    if (hadFocus)
+        m_body->focusContent();
 }
 
 void NoteEditorPanel::paintEvent(QPaintEvent *)

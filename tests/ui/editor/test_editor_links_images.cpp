@@ -7,6 +7,7 @@
 #include "ui/editor/markdown_preview.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
@@ -124,6 +125,10 @@ void TestEditorLinksImages::linkButtonReplacesTheSelection()
     click(dialog->findChild<QPushButton *>(QStringLiteral("linkInsert")));
     QTRY_COMPARE(editor.note(noteId)->content(), expected);
     QCOMPARE(body->toPlainText(), expected);
+    // The typing goes on behind the link.
+    QTRY_COMPARE(QApplication::focusWidget(), body);
+    QTest::keyClicks(nullptr, QStringLiteral("!"));
+    QCOMPARE(body->toPlainText(), QString(expected).insert(expected.indexOf(u')') + 1, u'!'));
 
     // The link in the preview opens the whole address.
     editor.body()->setViewMode(ViewMode::preview);

@@ -4,6 +4,7 @@
 #include "core/state/settings_provider.h"
 #include "core/storage/storage_context.h"
 #include "ui/components/tessel_icon_button.h"
+#include "ui/editor/editor_header.h"
 #include "ui/dialogs/export_note_dialog.h"
 #include "ui/theme/icons.h"
 
@@ -13,8 +14,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace qb;
 using namespace Qt::StringLiterals;
@@ -50,6 +56,57 @@ void click(QWidget *widget)
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
+// The relative luminance and contrast ratio of the web's accessibility guidelines.
+double luminance(QRgb color)
+{
+    const auto channel = [](int value) {
+        const double v = value / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(color)) + 0.7152 * channel(qGreen(color)) + 0.0722 * channel(qBlue(color));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// The contrast of selected text on its highlight in a picture of a field whose text is all
+// selected: the commonest colour is the field's background, the next the highlight, and the
+// text the colour inside the highlight that stands out most from it (the caret at its edge
+// aside).
+double selectedTextContrast(const QImage &picture)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            ++counts[picture.pixel(x, y)];
+    }
+    QList<std::pair<int, QRgb>> byCount;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        byCount.append({it.value(), it.key()});
+    std::sort(byCount.begin(), byCount.end(), std::greater<>());
+    if (byCount.size() < 3)
+        return 1;
+    const QRgb highlight = byCount.at(1).second;
+    QRect area;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) == highlight)
+                area |= QRect(x, y, 1, 1);
+        }
+    }
+    area.adjust(3, 3, -3, -3);
+    double best = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, contrast(picture.pixel(x, y), highlight));
+    }
+    return best;
+}
+
 } // namespace
 
 class TestNoteEditorPanel : public QObject
@@ -65,6 +122,14 @@ private Q_SLOTS:
     void toolbarInsertsAroundTheSelection_data();
     void toolbarInsertsAroundTheSelection();
     void toolbarInsertionIsOneUndoStep();
+    void toolbarLeavesTheTypingInTheBody_data();
+    void toolbarLeavesTheTypingInTheBody();
+    void headerButtonsLeaveTheTypingWhereItWas_data();
+    void headerButtonsLeaveTheTypingWhereItWas();
+    void deletingWhileTypingKeepsTheFocusInTheEditor_data();
+    void deletingWhileTypingKeepsTheFocusInTheEditor();
+    void bodyEndsAMarginAboveTheStatusBar_data();
+    void bodyEndsAMarginAboveTheStatusBar();
     void editorTakesNewerTextFromTheStore();
     void typingWhileTheStoreIsBusyIsKept();
     void editLandsOnTheNoteItWasTypedInto();
@@ -77,14 +142,18 @@ private Q_SLOTS:
     void copyNoteContent();
     void trashedNoteShowsBannerAndNoActions();
     void folderSelector();
+    void longFolderNameIsElided();
     void noFolderSelectorWithoutFolders();
     void saveIndicatorFollowsTheStore();
     void failedSaveIsShown();
     void exportWritesFileAndReports_data();
     void exportWritesFileAndReports();
+    void exportFailureIsReported_data();
     void exportFailureIsReported();
     void imageButtonAsksForAnImage();
     void everyButtonDrawsAnIcon();
+    void selectedTextIsReadable_data();
+    void selectedTextIsReadable();
 };
 
 void TestNoteEditorPanel::initTestCase()
@@ -237,6 +306,161 @@ void TestNoteEditorPanel::toolbarInsertionIsOneUndoStep()
     QCOMPARE(editor.note(noteA)->content(), u"word"_s);
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(editor.note(noteA)->content(), u"**word**"_s);
+}
+
+void TestNoteEditorPanel::toolbarLeavesTheTypingInTheBody_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fromTitle");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("header at a caret inside a word")
+        << u"Hello"_s << false << 2 << 2 << u"headerButton"_s << u"He# xllo"_s;
+    QTest::newRow("bold around a selected word")
+        << u"word"_s << false << 0 << 4 << u"boldButton"_s << u"**wordx**"_s;
+    QTest::newRow("quote at the end of the text")
+        << u"ab"_s << false << 2 << 2 << u"quoteButton"_s << u"ab> x"_s;
+    QTest::newRow("bold clicked from the title types between the appended markers")
+        << u"ab"_s << true << 0 << 0 << u"boldButton"_s << u"ab**x**"_s;
+}
+
+void TestNoteEditorPanel::toolbarLeavesTheTypingInTheBody()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, fromTitle);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, button);
+    QFETCH(QString, expected);
+
+    test::EditorFixture editor(collection(text));
+    QVERIFY(editor.ready());
+    editor.notes().selectNote(noteA);
+    QPlainTextEdit *field = editor.bodyField();
+    if (fromTitle) {
+        click(editor.titleField());
+    } else {
+        click(field);
+        QTextCursor cursor(field->document());
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        field->setTextCursor(cursor);
+    }
+    click(editor.find<QWidget>(button));
+    QCOMPARE(QApplication::focusWidget(), field);
+    // Typed where the keyboard focus is, as the user types.
+    QTest::keyClicks(nullptr, u"x"_s);
+    QCOMPARE(field->toPlainText(), expected);
+    QCOMPARE(editor.note(noteA)->content(), expected);
+    QCOMPARE(editor.note(noteA)->title(), u"A"_s);
+}
+
+void TestNoteEditorPanel::headerButtonsLeaveTheTypingWhereItWas_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("inTitle");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("favorite while typing in the body") << u"favoriteNoteButton"_s << false << u"alxpha"_s;
+    QTest::newRow("pin while typing in the body") << u"pinNoteButton"_s << false << u"alxpha"_s;
+    QTest::newRow("copy while typing in the body") << u"copyNoteButton"_s << false << u"alxpha"_s;
+    QTest::newRow("the current mode's switch half") << u"editModeButton"_s << false << u"alxpha"_s;
+    QTest::newRow("favorite while typing the title") << u"favoriteNoteButton"_s << true << u"Ax"_s;
+}
+
+void TestNoteEditorPanel::headerButtonsLeaveTheTypingWhereItWas()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, inTitle);
+    QFETCH(QString, expected);
+    test::EditorFixture editor(collection());
+    QVERIFY(editor.ready());
+    editor.notes().selectNote(noteA);
+    QWidget *typedInto = nullptr;
+    if (inTitle) {
+        click(editor.titleField());
+        editor.titleField()->setCursorPosition(1);
+        typedInto = editor.titleField();
+    } else {
+        click(editor.bodyField());
+        QTextCursor cursor(editor.bodyField()->document());
+        cursor.setPosition(2);
+        editor.bodyField()->setTextCursor(cursor);
+        typedInto = editor.bodyField();
+    }
+    click(editor.find<QWidget>(button));
+    QCOMPARE(QApplication::focusWidget(), typedInto);
+    QTest::keyClicks(nullptr, u"x"_s);
+    QCOMPARE(inTitle ? editor.note(noteA)->title() : editor.note(noteA)->content(), expected);
+}
+
+void TestNoteEditorPanel::deletingWhileTypingKeepsTheFocusInTheEditor_data()
+{
+    QTest::addColumn<bool>("lastNote");
+    QTest::newRow("the next note's body takes the typing") << false;
+    QTest::newRow("with no note left the column keeps the focus") << true;
+}
+
+void TestNoteEditorPanel::deletingWhileTypingKeepsTheFocusInTheEditor()
+{
+    QFETCH(bool, lastNote);
+    AppData data = collection();
+    if (lastNote)
+        data.notes.removeLast();
+    test::EditorFixture editor(data);
+    QVERIFY(editor.ready());
+    editor.notes().selectNote(noteA);
+    click(editor.bodyField());
+    QTest::keyClicks(nullptr, u"z"_s);
+    // What the delete shortcut calls.
+    editor.notes().deleteNote(noteA);
+    QTRY_VERIFY(editor.note(noteA)->isDeleted());
+    if (lastNote) {
+        QTRY_VERIFY(!editor.body());
+        QCOMPARE(QApplication::focusWidget(), editor.panel);
+        return;
+    }
+    QTRY_VERIFY(editor.body() && editor.body()->noteId() == noteB);
+    QCOMPARE(QApplication::focusWidget(), editor.bodyField());
+    QTest::keyClicks(nullptr, u"x"_s);
+    QCOMPARE(editor.note(noteB)->content(), u"xbravo"_s);
+    QCOMPARE(editor.note(noteA)->content(), u"zalpha"_s);
+}
+
+void TestNoteEditorPanel::bodyEndsAMarginAboveTheStatusBar_data()
+{
+    // Heights a line apart, so the last line cannot land clear of the bar by chance.
+    QTest::addColumn<int>("height");
+    for (const int height : {600, 606, 612, 618})
+        QTest::addRow("column %d px high", height) << height;
+}
+
+void TestNoteEditorPanel::bodyEndsAMarginAboveTheStatusBar()
+{
+    QFETCH(int, height);
+    QString content;
+    for (int line = 0; line < 120; ++line)
+        content += u"line %1\n"_s.arg(line);
+    content += u"last"_s;
+    test::EditorFixture editor(collection(content));
+    QVERIFY(editor.ready());
+    editor.notes().selectNote(noteA);
+    editor.panel->resize(editor.panel->width(), height);
+    QTRY_COMPARE(editor.body()->height(), height);
+    QPlainTextEdit *field = editor.bodyField();
+    click(field);
+    field->moveCursor(QTextCursor::End);
+    field->verticalScrollBar()->setValue(field->verticalScrollBar()->maximum());
+    const int textBottom = field->viewport()->mapTo(editor.panel, field->cursorRect().bottomLeft()).y();
+    const int textLeft = field->viewport()->mapTo(editor.panel, field->cursorRect().topLeft()).x() -
+                         field->fontMetrics().horizontalAdvance(u"last"_s);
+    const int barTop = editor.find<QWidget>(u"editorStatusBar"_s)->mapTo(editor.panel, QPoint(0, 0)).y();
+    QVERIFY2(barTop - textBottom >= textLeft - 4,
+             qPrintable(u"last line ends %1 px above the bar, the text starts %2 px from the edge"_s
+                            .arg(barTop - textBottom)
+                            .arg(textLeft)));
 }
 
 void TestNoteEditorPanel::editorTakesNewerTextFromTheStore()
@@ -481,6 +705,43 @@ void TestNoteEditorPanel::folderSelector()
     QCOMPARE(selector->currentText(), u"Ideas"_s);
 }
 
+void TestNoteEditorPanel::longFolderNameIsElided()
+{
+    const QString longName = u"Quarterly planning and retrospective notes for the whole team"_s;
+    AppData data = collection();
+    data.folders.append(test::makeFolder(test::newId(), longName, 2));
+    data.notes.append(test::makeNote(test::newId(), data.folders.last().id(), u"Long"_s, u"l"_s, 2));
+    const QString longNote = data.notes.last().id();
+    test::EditorFixture editor(data);
+    QVERIFY(editor.ready());
+    editor.notes().selectNote(noteA);
+    auto *selector = editor.find<FolderSelector>(u"folderSelector"_s);
+    QVERIFY(selector);
+    // A short name is shown whole, in a selector not sized for the longest one.
+    QCOMPARE(selector->shownText(), u"Work"_s);
+    QVERIFY2(selector->width() < selector->fontMetrics().horizontalAdvance(longName) / 2,
+             qPrintable(QString::number(selector->width())));
+
+    editor.notes().selectFolder(allView);
+    editor.notes().selectNote(longNote);
+    selector = editor.find<FolderSelector>(u"folderSelector"_s);
+    QCOMPARE(selector->currentText(), longName);
+    QTRY_VERIFY(selector->width() > 0);
+    const QString shown = selector->shownText();
+    QVERIFY2(shown.endsWith(u'\u2026') && longName.startsWith(shown.chopped(1)), qPrintable(shown));
+    QVERIFY(selector->width() <= FolderSelector::maxTextWidth + 80);
+
+    // A narrow column shortens the name further and keeps every note action in view.
+    editor.panel->resize(560, editor.panel->height());
+    QTRY_COMPARE(editor.body()->width(), 560);
+    const QString narrower = selector->shownText();
+    QVERIFY2(narrower.size() < shown.size() && narrower.endsWith(u'\u2026'), qPrintable(narrower));
+    QWidget *actions = editor.find<QWidget>(u"noteActions"_s);
+    QVERIFY(actions->mapTo(editor.panel, QPoint(actions->width(), 0)).x() <= 560);
+    QVERIFY(selector->mapTo(editor.panel, QPoint(selector->width(), 0)).x() <=
+            editor.find<QWidget>(u"viewModeSwitch"_s)->mapTo(editor.panel, QPoint(0, 0)).x());
+}
+
 void TestNoteEditorPanel::noFolderSelectorWithoutFolders()
 {
     AppData data;
@@ -582,10 +843,22 @@ void TestNoteEditorPanel::exportWritesFileAndReports()
     QTRY_VERIFY(!dialog);
 }
 
+void TestNoteEditorPanel::exportFailureIsReported_data()
+{
+    QTest::addColumn<AppLanguage>("language");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("english") << AppLanguage::en << u"Export failed: the folder does not exist"_s;
+    QTest::newRow("japanese") << AppLanguage::ja
+                              << u"エクスポートに失敗しました: the folder does not exist"_s;
+}
+
 void TestNoteEditorPanel::exportFailureIsReported()
 {
+    QFETCH(AppLanguage, language);
+    QFETCH(QString, message);
     test::EditorFixture editor(collection());
     QVERIFY(editor.ready());
+    editor.stores->locale().setLanguage(language);
     editor.notes().selectNote(noteA);
     editor.storage.dialogs.nextAnswer = editor.storage.dir.filePath(u"missing/a.md"_s);
     click(editor.find<QWidget>(u"exportNoteButton"_s));
@@ -593,7 +866,7 @@ void TestNoteEditorPanel::exportFailureIsReported()
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->isVisible());
     click(dialog->findChild<QWidget *>(u"exportMdChoice"_s));
-    QTRY_COMPARE(editor.bar->currentText(), u"Export failed: the folder does not exist"_s);
+    QTRY_COMPARE(editor.bar->currentText(), message);
 }
 
 void TestNoteEditorPanel::imageButtonAsksForAnImage()
@@ -620,6 +893,47 @@ void TestNoteEditorPanel::everyButtonDrawsAnIcon()
         QVERIFY2(!icons::resourcePath(button->glyph()).isEmpty(), qPrintable(button->glyph()));
         QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->objectName()));
     }
+}
+
+void TestNoteEditorPanel::selectedTextIsReadable_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("title");
+    QTest::newRow("body in the dark theme") << true << false;
+    QTest::newRow("title in the dark theme") << true << true;
+    QTest::newRow("body in the light theme") << false << false;
+    QTest::newRow("title in the light theme") << false << true;
+}
+
+void TestNoteEditorPanel::selectedTextIsReadable()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, title);
+    const QPalette palette = QApplication::palette();
+    const QFont font = QApplication::font();
+    const QString styleSheet = qApp->styleSheet();
+    const auto restore = qScopeGuard([&] {
+        qApp->setStyleSheet(styleSheet);
+        QApplication::setFont(font);
+        QApplication::setPalette(palette);
+    });
+    test::EditorFixture editor(collection(u"MMMMMMMM"_s, u"MMMMMMMM"_s));
+    QVERIFY(editor.ready());
+    // As the application applies a theme.
+    const ThemeData theme = TesselTheme::forMode(dark, editor.stores->theme().accentColor());
+    TesselTheme::applyToApplication(theme);
+    editor.panel->applyTheme(theme);
+    editor.notes().selectNote(noteA);
+    QWidget *field = title ? static_cast<QWidget *>(editor.titleField()) : editor.bodyField();
+    click(field);
+    if (title)
+        editor.titleField()->selectAll();
+    else
+        editor.bodyField()->selectAll();
+    const QImage picture =
+        editor.panel->grab(QRect(field->mapTo(editor.panel, QPoint(0, 0)), field->size())).toImage();
+    const double ratio = selectedTextContrast(picture);
+    QVERIFY2(ratio >= 4.5, qPrintable(u"contrast %1"_s.arg(ratio)));
 }
 
 QTEST_MAIN(TestNoteEditorPanel)
