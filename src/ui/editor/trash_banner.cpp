@@ -39,6 +39,9 @@ TrashBanner::TrashBanner(LocaleProvider &locale, QWidget *parent) : QWidget(pare
     layout->addWidget(m_restore);
     layout->addWidget(m_deletePermanently);
 
+    // Reachable with Tab; a click leaves the typing where it was, and the banner may go away.
+    for (QPushButton *button : {m_restore, m_deletePermanently})
+        button->setFocusPolicy(Qt::TabFocus);
     connect(m_restore, &QPushButton::clicked, this, &TrashBanner::restoreRequested);
     connect(m_deletePermanently, &QPushButton::clicked, this, &TrashBanner::deletePermanentlyRequested);
     retranslate();

@@ -665,9 +665,12 @@ void TestNoteEditorPanel::trashedNoteShowsBannerAndNoActions()
     QTest::keyClicks(editor.bodyField(), u"x"_s);
     QCOMPARE(editor.note(noteA)->content(), u"xalpha"_s);
 
+    click(editor.bodyField());
     click(editor.find<QWidget>(u"restoreNoteButton"_s));
     QTRY_VERIFY(!editor.note(noteA)->isDeleted());
     QCOMPARE(editor.bar->currentText(), u"Restore Note"_s);
+    // The typing stays in the body.
+    QCOMPARE(QApplication::focusWidget(), editor.bodyField());
 
     test::await(editor.notes().softDeleteNote(noteB));
     editor.notes().selectNote(noteB);
