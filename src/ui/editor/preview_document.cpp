@@ -195,6 +195,7 @@ private:
     {
         bool task = false;
         bool checked = false;
+        int line = 0;         // of its marker in the Markdown, from 0
         bool started = false; // its first block is drawn
         QString marker;       // "•", "3." …
     };
@@ -257,7 +258,7 @@ private:
         format.setTextIndent(-hanging);
         startBlock(format, markerFormat);
         if (item->task)
-            insertTaskBox(item->checked);
+            insertTaskBox(item->checked, item->line);
         else
             m_cursor.insertText(marker, markerFormat);
     }
@@ -272,9 +273,10 @@ private:
         return width;
     }
 
-    void insertTaskBox(bool checked)
+    void insertTaskBox(bool checked, int line)
     {
         m_targets.taskChecked.append(checked);
+        m_targets.taskLines.append(line);
         m_cursor.insertText(QString(QChar::ObjectReplacementCharacter),
                             previewTaskBoxFormat(m_theme, m_targets.tasks++, checked));
         m_cursor.insertText(QStringLiteral(" "), current());
@@ -448,6 +450,7 @@ private:
             Item item;
             item.task = QByteArrayView(cmark_node_get_type_string(node)) == "tasklist";
             item.checked = item.task && cmark_gfm_extensions_get_tasklist_item_checked(node);
+            item.line = cmark_node_get_start_line(node) - 1;
             if (!m_lists.isEmpty()) {
                 ListLevel &level = m_lists.last();
                 static const QString bullets[] = {QStringLiteral("•"), QStringLiteral("◦"),

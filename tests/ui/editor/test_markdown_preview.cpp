@@ -94,9 +94,21 @@ void TestMarkdownPreview::tickingABoxRewritesTheStore_data()
         << fenced << 0 << true << QStringLiteral("- [x] a\n```\n- [ ] b\n```\n  * [x] c") << true;
     QTest::newRow("capital X unticks") << QStringLiteral("intro\n\n- [X] done") << 0 << false
                                        << QStringLiteral("intro\n\n- [ ] done") << false;
-    QTest::newRow("a box of a numbered item past the last task line changes nothing")
-        << QStringLiteral("1. [ ] n\n\n- [ ] real") << 1 << false << QStringLiteral("1. [ ] n\n\n- [ ] real")
-        << false;
+    const QString mixed =
+        QStringLiteral("- [ ] a\n```\n- [ ] b\n```\n  * [x] c\n\n1. [ ] numbered\n\n> - [ ] quoted\n\n- [X] "
+                       "done\n- [ ] last");
+    QTest::newRow("a numbered item's box ticks its own line")
+        << mixed << 2 << false
+        << QStringLiteral(
+               "- [ ] a\n```\n- [ ] b\n```\n  * [x] c\n\n1. [x] numbered\n\n> - [ ] quoted\n\n- [X] "
+               "done\n- [ ] last")
+        << true;
+    QTest::newRow("the boxes after it keep to their own lines")
+        << mixed << 4 << false
+        << QStringLiteral(
+               "- [ ] a\n```\n- [ ] b\n```\n  * [x] c\n\n1. [ ] numbered\n\n> - [ ] quoted\n\n- [X] "
+               "done\n- [x] last")
+        << true;
 }
 
 void TestMarkdownPreview::tickingABoxRewritesTheStore()
@@ -347,7 +359,8 @@ void TestMarkdownPreview::programLinkAsksFirst()
     });
     QVERIFY(fixture.show(QStringLiteral("[tool](") + fileUriFromPath(program) + u')'));
     QVERIFY(fixture.click(QStringLiteral("qb:link:0")));
-    QCOMPARE(asked, QStringList{program});
+    // The file is looked at on the file thread first.
+    QTRY_COMPARE(asked, QStringList{program});
     QVERIFY(fixture.storage.launcher.openedFiles.isEmpty());
 }
 
