@@ -18,6 +18,7 @@
 #include <cmark-gfm.h>
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 #include <utility>
 
@@ -403,6 +404,15 @@ private:
         m_targets.images.append(path);
         const QString anchor = QStringLiteral("qb:image:") + QString::number(number);
         if (m_images.loaded.contains(path)) {
+            // A proportional line height would add over half the picture's height below it;
+            // the text lines of the paragraph keep their spacing.
+            QTextBlockFormat block = m_cursor.blockFormat();
+            if (block.lineHeightType() == QTextBlockFormat::ProportionalHeight && block.lineHeight() > 100) {
+                const qreal textLine = std::ceil(QFontMetricsF(m_document.defaultFont()).height());
+                block.setLineHeight(textLine * (block.lineHeight() - 100) / 100,
+                                    QTextBlockFormat::LineDistanceHeight);
+                m_cursor.setBlockFormat(block);
+            }
             QTextCharFormat image;
             image.setObjectType(previewImageObject);
             image.setProperty(imagePathProperty, path);

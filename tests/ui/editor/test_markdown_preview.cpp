@@ -32,6 +32,7 @@ private Q_SLOTS:
     void quoteBarRunsAcrossItsParagraphs();
     void imageClickOpensTheViewer_data();
     void imageClickOpensTheViewer();
+    void imageKeepsItsSpacing();
     void linkClickReachesTheLauncher();
     void programLinkAsksFirst();
     void hostileMarkdownStaysBoundedAndLocal();
@@ -331,6 +332,28 @@ void TestMarkdownPreview::imageClickOpensTheViewer()
     QCOMPARE(fixture.storage.launcher.openedFiles.size(), 1);
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("imageClose")), Qt::LeftButton);
     QTRY_VERIFY(!fixture.window.findChild<ImageProcessorDialog *>());
+}
+
+void TestMarkdownPreview::imageKeepsItsSpacing()
+{
+    test::PreviewFixture fixture;
+    const QString path = fixture.storage.dir.filePath(QStringLiteral("tall.png"));
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(path));
+    QSignalSpy settled(fixture.preview, &MarkdownPreview::imagesSettled);
+    QVERIFY(fixture.show(QStringLiteral("![shot](") + fileUriFromPath(path) + QStringLiteral(")\n\nafter")));
+    QTRY_VERIFY(!settled.isEmpty());
+    QTRY_VERIFY(fixture.preview->isComplete());
+    QTextDocument *document = fixture.view()->document();
+    document->documentLayout()->documentSize(); // lays it all out
+    const QTextBlock image = document->begin();
+    const QTextBlock after = image.next();
+    QCOMPARE(after.text(), QStringLiteral("after"));
+    const qreal imageBottom = image.layout()->position().y() + image.layout()->boundingRect().height();
+    // The picture's own spacing is inside its box; below it only the paragraph's.
+    QVERIFY2(after.layout()->position().y() - imageBottom < 30,
+             qPrintable(QString::number(after.layout()->position().y() - imageBottom)));
 }
 
 void TestMarkdownPreview::linkClickReachesTheLauncher()
