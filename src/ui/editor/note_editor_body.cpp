@@ -251,8 +251,6 @@ void NoteEditorBody::_refreshFromNote()
 
 void NoteEditorBody::setViewMode(ViewMode mode)
 {
-    // The page being hidden must not pass the focus on along the window's chain.
-    const bool hadFocus = m_bodyStack->isAncestorOf(window()->focusWidget());
     m_viewMode = mode;
     m_header->setViewMode(mode);
     m_toolbar->setVisible(mode == ViewMode::edit);
@@ -271,8 +269,6 @@ void NoteEditorBody::setViewMode(ViewMode mode)
     } else {
         m_bodyStack->setCurrentWidget(m_body);
     }
-    if (hadFocus)
-        focusContent();
 }
 
 void NoteEditorBody::focusContent()
