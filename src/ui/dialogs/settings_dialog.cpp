@@ -152,7 +152,9 @@ public:
         update();
     }
 
-    QSize sizeHint() const override { return {200, heightForWidth(200)}; }
+    // One line of description; the layouts ask heightForWidth for the wrapped height, so a
+    // narrow guess here does not make the page taller than it is.
+    QSize sizeHint() const override { return {200, m_description.isEmpty() ? plainHeight : describedHeight}; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override
     {
