@@ -74,17 +74,39 @@ const QRegularExpression &taskPattern()
 
 } // namespace
 
-int countTaskLines(const QString &text)
+int taskIndexOfLine(const QString &text, int line)
 {
     bool inFence = false;
-    int count = 0;
-    for (const QStringView line : QStringView(text).split(u'\n')) {
-        if (isFenceLine(withoutLeadingSpace(line)))
+    int tasks = 0;
+    int number = 0;
+    for (const QStringView each : QStringView(text).split(u'\n')) {
+        bool task = false;
+        if (isFenceLine(withoutLeadingSpace(each)))
             inFence = !inFence;
-        else if (!inFence && taskPattern().match(line).hasMatch())
-            ++count;
+        else
+            task = !inFence && taskPattern().match(each).hasMatch();
+        if (number++ == line)
+            return task ? tasks : -1;
+        if (task)
+            ++tasks;
     }
-    return count;
+    return -1;
+}
+
+QString toggleTaskOnLine(const QString &text, int line)
+{
+    // A task item of any list, also inside block quotes: "1. [ ] a", "> - [x] b".
+    static const QRegularExpression item(
+        QStringLiteral("^((?:[ \\t]*>)*[ \\t]*(?:[-*+]|\\d{1,9}[.)])\\s+\\[)([ xX])(\\].*)$"));
+    QList<QString> lines = text.split(u'\n');
+    if (line < 0 || line >= lines.size())
+        return text;
+    const QRegularExpressionMatch match = item.match(lines[line]);
+    if (!match.hasMatch())
+        return text;
+    const qsizetype mark = match.capturedStart(2);
+    lines[line][mark] = lines[line][mark] == u' ' ? u'x' : u' ';
+    return lines.join(u'\n');
 }
 
 QString toggleTaskAtIndex(const QString &text, int index)

@@ -13,7 +13,11 @@ QString processLineBreaks(const QString &text);
 // counting from 0. The text comes back unchanged when there is no such line.
 QString toggleTaskAtIndex(const QString &text, int index);
 
-// How many task lines toggleTaskAtIndex can reach.
-int countTaskLines(const QString &text);
+// The index toggleTaskAtIndex knows line (from 0) by; -1 when it is not one of its task lines.
+int taskIndexOfLine(const QString &text, int line);
+
+// Ticks or unticks the task item whose marker stands on line (from 0), whatever list or
+// quote holds it; the text comes back unchanged when that line holds none.
+QString toggleTaskOnLine(const QString &text, int line);
 
 } // namespace qb::markdown

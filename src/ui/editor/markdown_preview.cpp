@@ -288,7 +288,6 @@ void MarkdownPreview::render()
     ++m_generation;
     m_rendered = m_note ? m_note->content() : QString();
     m_hasRendering = true;
-    m_taskLines = -1;
     m_objects->clearTaskOverrides();
     // A rendering still filling in holds a cut position; the reader's wish stays the older one.
     if (m_wantedScroll < 0)
@@ -391,7 +390,12 @@ void MarkdownPreview::toggleTask(int number)
 {
     if (!m_note)
         return;
-    const QString content = markdown::toggleTaskAtIndex(m_rendered, number);
+    // A box is matched to the task lines by where its item stands: numbered and quoted
+    // items draw boxes the task lines leave out, and counting boxes would tick another line.
+    const int line = targets().taskLines.value(number, -1);
+    const int index = markdown::taskIndexOfLine(m_rendered, line);
+    const QString content = index >= 0 ? markdown::toggleTaskAtIndex(m_rendered, index)
+                                       : markdown::toggleTaskOnLine(m_rendered, line);
     m_stores.notes().updateNoteContent(m_note->id(), content);
     Q_EMIT contentRewritten(content);
     // Show the new state at once; the store's newer record then finds it rendered.
@@ -400,15 +404,11 @@ void MarkdownPreview::toggleTask(int number)
         render();
 }
 
-// Redraws only the clicked box when boxes and task lines are numbered alike; a tick
-// changes no other part of the rendering.
+// Redraws only the clicked box: a tick changes its own line's mark and no other part of the
+// rendering.
 bool MarkdownPreview::patchTaskBox(int number, const QString &content)
 {
     if (!isComplete() || content == m_rendered || number < 0 || number >= targets().tasks)
-        return false;
-    if (m_taskLines < 0)
-        m_taskLines = markdown::countTaskLines(m_rendered);
-    if (targets().tasks != m_taskLines)
         return false;
     m_objects->setTaskOverride(number, !isTaskTicked(number));
     m_rendered = content;

@@ -73,7 +73,6 @@ private:
     std::optional<Note> m_note;
     QString m_rendered; // the content the current rendering shows; tasks act on it
     bool m_hasRendering = false;
-    int m_taskLines = -1; // task lines of m_rendered, counted on the first tick
     bool m_renderQueued = false;
     PreviewImages m_images;
     QSet<QString> m_loading;

@@ -222,7 +222,9 @@ void NoteEditorBody::_replaceBodyText(const QString &text)
 bool NoteEditorBody::_isInTrash() const
 {
     const NoteProvider &notes = m_stores.notes();
-    return m_note.isDeleted() || notes.selectedFolderId() == trashView || notes.isInTrash(m_note);
+    // The note itself, not the view: a note restored while the trash is shown is live, and
+    // the banner's button would delete it for good.
+    return m_note.isDeleted() || notes.isInTrash(m_note);
 }
 
 void NoteEditorBody::_refreshFromNote()

@@ -18,6 +18,7 @@
 #include <cmark-gfm.h>
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 #include <utility>
 
@@ -195,6 +196,7 @@ private:
     {
         bool task = false;
         bool checked = false;
+        int line = 0;         // of its marker in the Markdown, from 0
         bool started = false; // its first block is drawn
         QString marker;       // "•", "3." …
     };
@@ -257,7 +259,7 @@ private:
         format.setTextIndent(-hanging);
         startBlock(format, markerFormat);
         if (item->task)
-            insertTaskBox(item->checked);
+            insertTaskBox(item->checked, item->line);
         else
             m_cursor.insertText(marker, markerFormat);
     }
@@ -272,9 +274,10 @@ private:
         return width;
     }
 
-    void insertTaskBox(bool checked)
+    void insertTaskBox(bool checked, int line)
     {
         m_targets.taskChecked.append(checked);
+        m_targets.taskLines.append(line);
         m_cursor.insertText(QString(QChar::ObjectReplacementCharacter),
                             previewTaskBoxFormat(m_theme, m_targets.tasks++, checked));
         m_cursor.insertText(QStringLiteral(" "), current());
@@ -401,6 +404,15 @@ private:
         m_targets.images.append(path);
         const QString anchor = QStringLiteral("qb:image:") + QString::number(number);
         if (m_images.loaded.contains(path)) {
+            // A proportional line height would add over half the picture's height below it;
+            // the text lines of the paragraph keep their spacing.
+            QTextBlockFormat block = m_cursor.blockFormat();
+            if (block.lineHeightType() == QTextBlockFormat::ProportionalHeight && block.lineHeight() > 100) {
+                const qreal textLine = std::ceil(QFontMetricsF(m_document.defaultFont()).height());
+                block.setLineHeight(textLine * (block.lineHeight() - 100) / 100,
+                                    QTextBlockFormat::LineDistanceHeight);
+                m_cursor.setBlockFormat(block);
+            }
             QTextCharFormat image;
             image.setObjectType(previewImageObject);
             image.setProperty(imagePathProperty, path);
@@ -448,6 +460,7 @@ private:
             Item item;
             item.task = QByteArrayView(cmark_node_get_type_string(node)) == "tasklist";
             item.checked = item.task && cmark_gfm_extensions_get_tasklist_item_checked(node);
+            item.line = cmark_node_get_start_line(node) - 1;
             if (!m_lists.isEmpty()) {
                 ListLevel &level = m_lists.last();
                 static const QString bullets[] = {QStringLiteral("•"), QStringLiteral("◦"),

@@ -76,6 +76,7 @@ struct PreviewTargets
     QStringList codes;         // each code block's text, ending in a line feed
     int tasks = 0;             // boxes drawn, numbered 0 … tasks - 1
     QList<bool> taskChecked;   // each box's state as rendered
+    QList<int> taskLines;      // each box's line in the Markdown, from 0
     QStringList pendingImages; // local images not yet known to PreviewImages
 };
 

@@ -13,6 +13,10 @@ private Q_SLOTS:
     void processLineBreaks();
     void toggleTaskAtIndex_data();
     void toggleTaskAtIndex();
+    void taskIndexOfLine_data();
+    void taskIndexOfLine();
+    void toggleTaskOnLine_data();
+    void toggleTaskOnLine();
 };
 
 void TestMarkdownSource::processLineBreaks_data()
@@ -88,6 +92,52 @@ void TestMarkdownSource::toggleTaskAtIndex()
     QFETCH(int, index);
     QFETCH(QString, expected);
     QCOMPARE(qb::markdown::toggleTaskAtIndex(text, index), expected);
+}
+
+void TestMarkdownSource::taskIndexOfLine_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("index");
+    // Lines: 0 "- [ ] a", 1 fence, 2 fenced task, 3 fence, 4 numbered task, 5 "  * [x] c".
+    QTest::newRow("the first task line") << 0 << 0;
+    QTest::newRow("a fenced task is none") << 2 << -1;
+    QTest::newRow("a numbered task is none") << 4 << -1;
+    QTest::newRow("the task after them is the second") << 5 << 1;
+    QTest::newRow("a line past the end is none") << 9 << -1;
+}
+
+void TestMarkdownSource::taskIndexOfLine()
+{
+    QFETCH(int, line);
+    QFETCH(int, index);
+    const QString text = QStringLiteral("- [ ] a\n```\n- [ ] b\n```\n1. [ ] n\n  * [x] c");
+    QCOMPARE(qb::markdown::taskIndexOfLine(text, line), index);
+}
+
+void TestMarkdownSource::toggleTaskOnLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("expected");
+
+    const QString text = QStringLiteral("1. [ ] n\n> - [x] q\n> > 2) [ ] deep\nplain [ ] text\n- [ ] real");
+    QTest::newRow("a numbered task ticks")
+        << text << 0 << QStringLiteral("1. [x] n\n> - [x] q\n> > 2) [ ] deep\nplain [ ] text\n- [ ] real");
+    QTest::newRow("a quoted task unticks")
+        << text << 1 << QStringLiteral("1. [ ] n\n> - [ ] q\n> > 2) [ ] deep\nplain [ ] text\n- [ ] real");
+    QTest::newRow("a task two quotes deep ticks")
+        << text << 2 << QStringLiteral("1. [ ] n\n> - [x] q\n> > 2) [x] deep\nplain [ ] text\n- [ ] real");
+    QTest::newRow("a line without a task item is left") << text << 3 << text;
+    QTest::newRow("a line past the end is left") << text << 5 << text;
+    QTest::newRow("a negative line is left") << text << -1 << text;
+}
+
+void TestMarkdownSource::toggleTaskOnLine()
+{
+    QFETCH(QString, text);
+    QFETCH(int, line);
+    QFETCH(QString, expected);
+    QCOMPARE(qb::markdown::toggleTaskOnLine(text, line), expected);
 }
 
 QTEST_GUILESS_MAIN(TestMarkdownSource)

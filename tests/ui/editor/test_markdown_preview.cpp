@@ -32,6 +32,7 @@ private Q_SLOTS:
     void quoteBarRunsAcrossItsParagraphs();
     void imageClickOpensTheViewer_data();
     void imageClickOpensTheViewer();
+    void imageKeepsItsSpacing();
     void linkClickReachesTheLauncher();
     void programLinkAsksFirst();
     void hostileMarkdownStaysBoundedAndLocal();
@@ -94,9 +95,21 @@ void TestMarkdownPreview::tickingABoxRewritesTheStore_data()
         << fenced << 0 << true << QStringLiteral("- [x] a\n```\n- [ ] b\n```\n  * [x] c") << true;
     QTest::newRow("capital X unticks") << QStringLiteral("intro\n\n- [X] done") << 0 << false
                                        << QStringLiteral("intro\n\n- [ ] done") << false;
-    QTest::newRow("a box of a numbered item past the last task line changes nothing")
-        << QStringLiteral("1. [ ] n\n\n- [ ] real") << 1 << false << QStringLiteral("1. [ ] n\n\n- [ ] real")
-        << false;
+    const QString mixed =
+        QStringLiteral("- [ ] a\n```\n- [ ] b\n```\n  * [x] c\n\n1. [ ] numbered\n\n> - [ ] quoted\n\n- [X] "
+                       "done\n- [ ] last");
+    QTest::newRow("a numbered item's box ticks its own line")
+        << mixed << 2 << false
+        << QStringLiteral(
+               "- [ ] a\n```\n- [ ] b\n```\n  * [x] c\n\n1. [x] numbered\n\n> - [ ] quoted\n\n- [X] "
+               "done\n- [ ] last")
+        << true;
+    QTest::newRow("the boxes after it keep to their own lines")
+        << mixed << 4 << false
+        << QStringLiteral(
+               "- [ ] a\n```\n- [ ] b\n```\n  * [x] c\n\n1. [ ] numbered\n\n> - [ ] quoted\n\n- [X] "
+               "done\n- [x] last")
+        << true;
 }
 
 void TestMarkdownPreview::tickingABoxRewritesTheStore()
@@ -321,6 +334,28 @@ void TestMarkdownPreview::imageClickOpensTheViewer()
     QTRY_VERIFY(!fixture.window.findChild<ImageProcessorDialog *>());
 }
 
+void TestMarkdownPreview::imageKeepsItsSpacing()
+{
+    test::PreviewFixture fixture;
+    const QString path = fixture.storage.dir.filePath(QStringLiteral("tall.png"));
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(path));
+    QSignalSpy settled(fixture.preview, &MarkdownPreview::imagesSettled);
+    QVERIFY(fixture.show(QStringLiteral("![shot](") + fileUriFromPath(path) + QStringLiteral(")\n\nafter")));
+    QTRY_VERIFY(!settled.isEmpty());
+    QTRY_VERIFY(fixture.preview->isComplete());
+    QTextDocument *document = fixture.view()->document();
+    document->documentLayout()->documentSize(); // lays it all out
+    const QTextBlock image = document->begin();
+    const QTextBlock after = image.next();
+    QCOMPARE(after.text(), QStringLiteral("after"));
+    const qreal imageBottom = image.layout()->position().y() + image.layout()->boundingRect().height();
+    // The picture's own spacing is inside its box; below it only the paragraph's.
+    QVERIFY2(after.layout()->position().y() - imageBottom < 30,
+             qPrintable(QString::number(after.layout()->position().y() - imageBottom)));
+}
+
 void TestMarkdownPreview::linkClickReachesTheLauncher()
 {
     test::PreviewFixture fixture;
@@ -347,7 +382,8 @@ void TestMarkdownPreview::programLinkAsksFirst()
     });
     QVERIFY(fixture.show(QStringLiteral("[tool](") + fileUriFromPath(program) + u')'));
     QVERIFY(fixture.click(QStringLiteral("qb:link:0")));
-    QCOMPARE(asked, QStringList{program});
+    // The file is looked at on the file thread first.
+    QTRY_COMPARE(asked, QStringList{program});
     QVERIFY(fixture.storage.launcher.openedFiles.isEmpty());
 }
 

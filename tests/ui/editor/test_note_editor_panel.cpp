@@ -444,6 +444,10 @@ void TestNoteEditorPanel::trashedNoteShowsBannerAndNoActions()
     click(editor.find<QWidget>(u"restoreNoteButton"_s));
     QTRY_VERIFY(!editor.note(noteA)->isDeleted());
     QCOMPARE(editor.bar->currentText(), u"Restore Note"_s);
+    // Live again while the trash is still shown: nothing offers to delete it for good.
+    QCOMPARE(editor.notes().selectedFolderId(), trashView);
+    QTRY_VERIFY(!editor.find<QWidget>(u"trashBanner"_s)->isVisible());
+    QVERIFY(editor.find<QWidget>(u"noteActions"_s)->isVisible());
 
     test::await(editor.notes().softDeleteNote(noteB));
     editor.notes().selectNote(noteB);
