@@ -8,8 +8,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyleOptionTab>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -131,6 +134,59 @@ QLabel *glyphLabel(const char16_t *glyph, int size, QWidget *parent)
     return label;
 }
 
+// The tab bar of the guide. The toolkit rings the focused tab's label tightly, over its
+// first and last letters; this bar rings the whole tab instead, around the label.
+class GuideTabBar final : public QTabBar
+{
+public:
+    using QTabBar::QTabBar;
+
+    void setRingColor(const QColor &color)
+    {
+        m_ringColor = color;
+        update();
+    }
+
+protected:
+    void initStyleOption(QStyleOptionTab *option, int tabIndex) const override
+    {
+        QTabBar::initStyleOption(option, tabIndex);
+        option->state &= ~QStyle::State_HasFocus;
+    }
+
+    void paintEvent(QPaintEvent *event) override
+    {
+        QTabBar::paintEvent(event);
+        // Only for focus that the keyboard moved, as the toolkit's own controls do.
+        if (!hasFocus() || currentIndex() < 0 || !window()->testAttribute(Qt::WA_KeyboardFocusChange))
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(m_ringColor, ringWidth));
+        painter.setBrush(Qt::NoBrush);
+        const qreal inset = ringWidth / 2;
+        painter.drawRoundedRect(QRectF(tabRect(currentIndex())).adjusted(inset, inset, -inset, -inset), 6, 6);
+    }
+
+private:
+    static constexpr qreal ringWidth = 2;
+    QColor m_ringColor;
+};
+
+class GuideTabs final : public QTabWidget
+{
+public:
+    explicit GuideTabs(QWidget *parent) : QTabWidget(parent), m_bar(new GuideTabBar(this))
+    {
+        setTabBar(m_bar);
+    }
+
+    GuideTabBar *bar() const { return m_bar; }
+
+private:
+    GuideTabBar *m_bar;
+};
+
 } // namespace
 
 HelpGuideDialog::HelpGuideDialog(ThemeProvider &theme, LocaleProvider &locale, QWidget *parent)
@@ -167,7 +223,7 @@ HelpGuideDialog::HelpGuideDialog(ThemeProvider &theme, LocaleProvider &locale, Q
     header->addWidget(m_closeCross);
     column->addLayout(header);
 
-    m_tabs = new QTabWidget(m_panel);
+    m_tabs = new GuideTabs(m_panel);
     m_tabs->setObjectName(QStringLiteral("helpGuideTabs"));
     m_tabs->setDocumentMode(true);
     for (std::size_t tab = 0; tab < guideTabs.size(); ++tab) {
@@ -300,6 +356,7 @@ void HelpGuideDialog::restyle()
             .arg(cssColor(panelBackground), cssColor(t.border), cssColor(t.textPrimary),
                  cssColor(QColor::fromRgba(cardTextGrey)), cssColor(cardBackground), cssColor(unselectedTab),
                  cssColor(accent)));
+    static_cast<GuideTabs *>(m_tabs)->bar()->setRingColor(accent);
     const QString accentStyle = QStringLiteral("QLabel { color: %1; }").arg(cssColor(accent));
     m_headerSymbol->setStyleSheet(accentStyle);
     for (const CardLabels &card : std::as_const(m_cards))

@@ -415,6 +415,7 @@ void QuillBayCommandPalette::_activate(int row)
     const QString id = m_model->notes().at(row).id();
     _close();
     m_notes.selectNote(id);
+    Q_EMIT noteOpened(id);
 }
 
 void QuillBayCommandPalette::_close()
@@ -435,23 +436,40 @@ bool QuillBayCommandPalette::eventFilter(QObject *watched, QEvent *event)
         _reposition();
         return false;
     }
+    if (watched == m_search && event->type() == QEvent::FocusOut)
+        m_heldKeys.clear();
+    if (watched == m_search && event->type() == QEvent::KeyRelease) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!key->isAutoRepeat()) {
+            m_heldKeys.remove(key->key());
+            m_lastRelease = {key->key(), key->timestamp()};
+        }
+    }
     if (watched == m_search && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const int count = m_model->rowCount();
+        // The repeat flag is not always set: a held key can also arrive as presses without
+        // releases, or as release-and-press pairs of one instant (X11), which no hand makes.
+        const bool pairedWithRelease = key->timestamp() != 0 && m_lastRelease.key == key->key() &&
+                                       m_lastRelease.timestamp == key->timestamp();
+        const bool repeated = key->isAutoRepeat() || m_heldKeys.contains(key->key()) || pairedWithRelease;
         switch (key->key()) {
         case Qt::Key_Down:
         case Qt::Key_Up:
-            if (!key->isAutoRepeat() && count > 0)
+            m_heldKeys.insert(key->key());
+            if (!repeated && count > 0)
                 _setHighlighted(key->key() == Qt::Key_Down ? (m_highlighted + 1) % count
                                                            : (m_highlighted - 1 + count) % count);
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (!key->isAutoRepeat() && m_highlighted < count)
+            m_heldKeys.insert(key->key());
+            if (!repeated && m_highlighted < count)
                 _activate(m_highlighted);
             return true;
         case Qt::Key_Escape:
-            if (!key->isAutoRepeat())
+            m_heldKeys.insert(key->key());
+            if (!repeated)
                 _close();
             return true;
         default:

@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -87,6 +88,8 @@ public:
 
 Q_SIGNALS:
     void closed();
+    // A note was chosen with Enter or a click, selected in the store, and the palette closed.
+    void noteOpened(const QString &noteId);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -121,6 +124,15 @@ private:
     int m_previousHighlighted = -1;
     QVariantAnimation m_highlightAnimation;
     bool m_closing = false;
+    // Keys pressed in the search field and not yet released: a second press of one is a
+    // repeat of a held key.
+    QSet<int> m_heldKeys;
+    struct KeyRelease
+    {
+        int key = 0;
+        quint64 timestamp = 0;
+    };
+    KeyRelease m_lastRelease;
 };
 
 } // namespace qb

@@ -27,6 +27,7 @@
 #include <QPromise>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QtMath>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -57,18 +58,42 @@ void drawFocusRing(QPainter &painter, const QRectF &rect, const QColor &accent, 
 }
 
 // A selectable tile: an icon (a glyph name, or text such as a flag), a bold title, an
-// optional description, and on the selected tile a check mark, or a busy arc while its
-// action runs. The selection fades over 150 ms.
+// optional description wrapped over as many lines as it needs, and on the selected tile a
+// check mark, or a busy arc while its action runs. The selection fades over 150 ms.
 class OptionTile final : public QAbstractButton
 {
 public:
+    static constexpr int plainHeight = 48;
+    static constexpr int describedHeight = 62;
+    static constexpr int iconLeft = 14;
+    static constexpr int iconSize = 22;
+    static constexpr int textLeft = iconLeft + iconSize + 12;
+    // The check mark or busy arc and the gap before it, kept free on every tile so a
+    // description wraps the same way whether the tile is selected or not.
+    static constexpr int markRoom = 14 + 20 + 8;
+    static constexpr int verticalPadding = 11;
+    static constexpr int descriptionGap = 3;
+
     OptionTile(ThemeProvider &theme, QString glyph, bool glyphIsText, bool withCheck, QWidget *parent)
         : QAbstractButton(parent), m_theme(theme), m_glyph(std::move(glyph)), m_glyphIsText(glyphIsText),
           m_withCheck(withCheck)
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        m_descriptionLabel = new QLabel(this);
+        m_descriptionLabel->setObjectName(QStringLiteral("tileDescription"));
+        m_descriptionLabel->setWordWrap(true);
+        m_descriptionLabel->setTextFormat(Qt::PlainText);
+        m_descriptionLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QFont descriptionFont = font();
+        descriptionFont.setPixelSize(11);
+        m_descriptionLabel->setFont(descriptionFont);
+        m_descriptionLabel->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(cssColor(QColor::fromRgba(grey))));
+        m_descriptionLabel->hide();
         // Checked mirrors the store's selection, for assistive tools; a click never toggles it.
         setCheckable(true);
         setProperty("busy", false);
@@ -86,12 +111,17 @@ public:
 
     void setTexts(const QString &title, const QString &description)
     {
+        if (title == m_title && description == m_description)
+            return;
         m_title = title;
         m_description = description;
         setText(title);
         setAccessibleName(title);
         setAccessibleDescription(description);
+        m_descriptionLabel->setText(description);
+        m_descriptionLabel->setVisible(!description.isEmpty());
         updateGeometry();
+        _placeDescription();
         update();
     }
 
@@ -122,10 +152,27 @@ public:
         update();
     }
 
-    QSize sizeHint() const override { return {200, m_description.isEmpty() ? 48 : 62}; }
+    // One line of description; the layouts ask heightForWidth for the wrapped height, so a
+    // narrow guess here does not make the page taller than it is.
+    QSize sizeHint() const override { return {200, m_description.isEmpty() ? plainHeight : describedHeight}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        if (m_description.isEmpty())
+            return plainHeight;
+        const int needed = 2 * verticalPadding + _titleHeight() + descriptionGap +
+                           m_descriptionLabel->heightForWidth(_textWidth(width));
+        return std::max(describedHeight, needed);
+    }
 
 protected:
     void nextCheckState() override {}
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QAbstractButton::resizeEvent(event);
+        _placeDescription();
+    }
 
     void paintEvent(QPaintEvent *) override
     {
@@ -144,7 +191,7 @@ protected:
             drawFocusRing(painter, box, accent, 10);
 
         const QColor iconColor = mix(QColor::fromRgba(grey), accent, m_amount);
-        const QRectF iconRect(14, height() / 2.0 - 11, 22, 22);
+        const QRectF iconRect(iconLeft, height() / 2.0 - iconSize / 2.0, iconSize, iconSize);
         if (m_glyphIsText) {
             QFont emoji = font();
             emoji.setPixelSize(18);
@@ -168,37 +215,51 @@ protected:
             right = check.left() - 8;
         }
 
-        const qreal left = iconRect.right() + 12;
-        const qreal textWidth = std::max<qreal>(0, right - left);
-        QFont titleFont = font();
-        titleFont.setPixelSize(13);
-        titleFont.setBold(true);
-        QFont descriptionFont = font();
-        descriptionFont.setPixelSize(11);
+        const qreal textWidth =
+            m_description.isEmpty() ? std::max<qreal>(0, right - textLeft) : qreal(_textWidth(width()));
+        const QFont titleFont = _titleFont();
         const QFontMetricsF titleMetrics(titleFont);
-        const QFontMetricsF descriptionMetrics(descriptionFont);
-        const qreal block =
-            titleMetrics.height() + (m_description.isEmpty() ? 0 : 3 + descriptionMetrics.height());
-        qreal y = height() / 2.0 - block / 2;
         painter.setFont(titleFont);
         painter.setPen(mix(theme.textPrimary, accent, m_amount));
-        painter.drawText(QRectF(left, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(QRectF(textLeft, _titleTop(), textWidth, titleMetrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter,
                          titleMetrics.elidedText(m_title, Qt::ElideRight, textWidth));
-        if (!m_description.isEmpty()) {
-            y += titleMetrics.height() + 3;
-            painter.setFont(descriptionFont);
-            painter.setPen(QColor::fromRgba(grey));
-            painter.drawText(QRectF(left, y, textWidth, descriptionMetrics.height()),
-                             Qt::AlignLeft | Qt::AlignVCenter,
-                             descriptionMetrics.elidedText(m_description, Qt::ElideRight, textWidth));
-        }
     }
 
 private:
+    QFont _titleFont() const
+    {
+        QFont titleFont = font();
+        titleFont.setPixelSize(13);
+        titleFont.setBold(true);
+        return titleFont;
+    }
+    int _titleHeight() const { return qCeil(QFontMetricsF(_titleFont()).height()); }
+    int _textWidth(int tileWidth) const { return std::max(0, tileWidth - textLeft - markRoom); }
+    int _descriptionHeight() const
+    {
+        return m_description.isEmpty() ? 0 : m_descriptionLabel->heightForWidth(_textWidth(width()));
+    }
+    // The title and the description are centred together in the tile.
+    int _titleTop() const
+    {
+        const int block =
+            _titleHeight() + (m_description.isEmpty() ? 0 : descriptionGap + _descriptionHeight());
+        return (height() - block) / 2;
+    }
+    void _placeDescription()
+    {
+        if (m_description.isEmpty())
+            return;
+        m_descriptionLabel->setGeometry(textLeft, _titleTop() + _titleHeight() + descriptionGap,
+                                        _textWidth(width()), _descriptionHeight());
+    }
+
     ThemeProvider &m_theme;
     QString m_glyph;
     bool m_glyphIsText;
     bool m_withCheck;
+    QLabel *m_descriptionLabel = nullptr;
     QString m_title;
     QString m_description;
     bool m_selected = false;

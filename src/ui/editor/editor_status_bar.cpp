@@ -4,7 +4,6 @@
 #include "core/state/note_provider.h"
 
 #include <QDateTime>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -17,6 +16,13 @@ namespace {
 constexpr QRgb savedGreen = 0xFF10B981;
 constexpr QRgb savingAmber = 0xFFFFC107;
 constexpr QRgb failedRed = 0xFFFF5252;
+constexpr int sideMargin = 24;
+constexpr int verticalMargin = 8;
+constexpr int spacing = 6;
+constexpr int timeGap = spacing + 14;
+constexpr int dotSize = 6;
+// Beyond a text's advance, so no glyph's overhang is clipped.
+constexpr int textRoom = 4;
 
 // The 6-by-6 dot of the save indicator.
 class SaveDot : public QWidget
@@ -70,16 +76,77 @@ EditorStatusBar::EditorStatusBar(NoteProvider &notes, LocaleProvider &locale, QW
     m_saveText->setObjectName(QStringLiteral("saveStatusText"));
     m_updated = new QLabel(this);
     m_updated->setObjectName(QStringLiteral("noteUpdated"));
+}
 
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(24, 8, 24, 8);
-    layout->setSpacing(6);
-    layout->addWidget(m_counts);
-    layout->addStretch();
-    layout->addWidget(m_dot, 0, Qt::AlignVCenter);
-    layout->addWidget(m_saveText);
-    layout->addSpacing(14);
-    layout->addWidget(m_updated);
+int EditorStatusBar::_lineHeight() const
+{
+    return std::max({m_counts->fontMetrics().height(), m_saveText->fontMetrics().height(),
+                     m_counts->sizeHint().height()});
+}
+
+QSize EditorStatusBar::sizeHint() const
+{
+    return {0, verticalMargin + _lineHeight() + verticalMargin};
+}
+
+QSize EditorStatusBar::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void EditorStatusBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _place();
+}
+
+void EditorStatusBar::_place()
+{
+    const QFontMetrics counts = m_counts->fontMetrics();
+    const QFontMetrics save = m_saveText->fontMetrics();
+    const QFontMetrics updated = m_updated->fontMetrics();
+    const int room = std::max(0, width() - 2 * sideMargin);
+    const int lineHeight = _lineHeight();
+    const int top = (height() - lineHeight) / 2;
+
+    const int countsWidth = counts.horizontalAdvance(m_countsText) + textRoom;
+    const int saveWidth = save.horizontalAdvance(m_saveStatusText) + textRoom;
+    const int saveBlock = dotSize + spacing + saveWidth;
+    // The time goes first, then its "Updated" word; only then are the counts cut.
+    QString time = m_updatedText;
+    int timeWidth = updated.horizontalAdvance(time) + textRoom;
+    const auto fits = [&](int width) { return countsWidth + spacing + saveBlock + timeGap + width <= room; };
+    if (!fits(timeWidth)) {
+        time = m_updatedText.mid(m_updatedText.indexOf(u' ') + 1);
+        timeWidth = updated.horizontalAdvance(time) + textRoom;
+        if (!fits(timeWidth)) {
+            time.clear();
+            timeWidth = 0;
+        }
+    }
+    const int timeBlock = time.isEmpty() ? 0 : timeGap + timeWidth;
+    const int savePlaced = std::min(saveWidth, std::max(0, room - timeBlock - dotSize - spacing));
+    const int countsPlaced =
+        std::min(countsWidth, std::max(0, room - timeBlock - dotSize - spacing - savePlaced - spacing));
+
+    m_counts->setText(countsPlaced < countsWidth
+                          ? counts.elidedText(m_countsText, Qt::ElideRight, countsPlaced - textRoom)
+                          : m_countsText);
+    m_counts->setToolTip(countsPlaced < countsWidth ? m_countsText : QString());
+    m_counts->setGeometry(sideMargin, top, countsPlaced, lineHeight);
+
+    int right = width() - sideMargin;
+    m_updated->setText(time);
+    m_updated->setToolTip(time == m_updatedText ? QString() : m_updatedText);
+    m_updated->setVisible(!time.isEmpty());
+    m_updated->setGeometry(right - timeWidth, top, timeWidth, lineHeight);
+    right -= timeBlock;
+    m_saveText->setText(savePlaced < saveWidth
+                            ? save.elidedText(m_saveStatusText, Qt::ElideRight, savePlaced - textRoom)
+                            : m_saveStatusText);
+    m_saveText->setGeometry(right - savePlaced, top, savePlaced, lineHeight);
+    right -= savePlaced + spacing;
+    m_dot->move(right - dotSize, (height() - dotSize) / 2);
 }
 
 QString EditorStatusBar::updatedText(const Timestamp &time)
@@ -93,26 +160,12 @@ void EditorStatusBar::setNote(const Note &note)
     if (m_countedContent.isNull() || !(note.content().constData() == m_countedContent.constData() &&
                                        note.content().size() == m_countedContent.size())) {
         m_countedContent = note.content();
-        _setCountsText(QStringLiteral("%1 words  \u2022  %2 characters")
+        m_countsText = QStringLiteral("%1 words  \u2022  %2 characters")
                            .arg(note.wordCount())
-                           .arg(note.content().size()));
+                           .arg(note.content().size());
     }
-    m_updated->setText(updatedText(note.updatedAt()));
+    m_updatedText = updatedText(note.updatedAt());
     refreshSaveStatus();
-}
-
-void EditorStatusBar::_setCountsText(const QString &text)
-{
-    m_counts->setText(text);
-    constexpr int room = 4;
-    const int width = m_counts->fontMetrics().horizontalAdvance(text) + room;
-    const bool fixed = m_counts->maximumHeight() != QWIDGETSIZE_MAX;
-    if (fixed && width <= m_counts->maximumWidth())
-        return;
-    // Unfixed first, so the label reports the size it asks for.
-    m_counts->setMinimumSize(0, 0);
-    m_counts->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    m_counts->setFixedSize(m_counts->sizeHint().expandedTo(QSize(width, 0)));
 }
 
 void EditorStatusBar::refreshSaveStatus()
@@ -142,13 +195,14 @@ void EditorStatusBar::refreshSaveStatus()
         tooltip = m_notes.lastSaveError();
         break;
     }
-    m_saveText->setText(text);
+    m_saveStatusText = text;
     m_saveText->setToolTip(tooltip);
     m_dot->setToolTip(tooltip);
     QFont font = m_theme.bodySmall.font();
     font.setWeight(semiBold ? QFont::DemiBold : QFont::Normal);
     m_saveText->setFont(font);
     static_cast<SaveDot *>(m_dot)->setColor(dot);
+    _place();
 }
 
 void EditorStatusBar::applyTheme(const ThemeData &theme)
@@ -160,9 +214,8 @@ void EditorStatusBar::applyTheme(const ThemeData &theme)
         label->setPalette(palette);
         label->setFont(theme.bodySmall.font());
     }
-    // Measured again in the new font.
-    m_counts->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    _setCountsText(m_counts->text());
+    // The line height follows the new font.
+    updateGeometry();
     refreshSaveStatus();
     update();
 }

@@ -13,7 +13,8 @@ class LocaleProvider;
 class NoteProvider;
 
 // The editor's bottom line: word and character counts, the save state and the time of the
-// note's last change.
+// note's last change. When the line is short of room the time drops its "Updated" word and
+// then goes; the counts and then the save state are cut with an ellipsis. Nothing overlaps.
 class EditorStatusBar : public QWidget
 {
     Q_OBJECT
@@ -30,13 +31,22 @@ public:
     // "Updated " and the time in the editor's date pattern ("Mar 5, 2025  14:07").
     static QString updatedText(const Timestamp &time);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // Shows the counts in a label of fixed size, widened when a count needs more room: a
-    // key press then repaints the label without laying out the editor column again.
-    void _setCountsText(const QString &text);
+    // Places the texts by hand: a key press changes the counts and repaints this line
+    // without laying out the editor column again.
+    void _place();
+    int _lineHeight() const;
+
+    QString m_countsText;
+    QString m_saveStatusText;
+    QString m_updatedText;
 
     NoteProvider &m_notes;
     LocaleProvider &m_locale;

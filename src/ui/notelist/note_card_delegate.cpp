@@ -14,6 +14,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 
@@ -49,6 +50,7 @@ constexpr int tagPadX = 6;
 constexpr int tagGap = 4;
 constexpr int tagMaxWidth = 96;
 constexpr int maxTags = 3;
+constexpr int minTagWidth = 2 * tagPadX + 18; // room for "#" and a letter or two before the ellipsis
 constexpr int stripPadding = 2;
 constexpr qreal stripRadius = 4;
 constexpr qreal draggedOpacity = 0.35;
@@ -74,6 +76,40 @@ QFont fontFrom(const ThemeData &theme, int pixelSize, QFont::Weight weight)
     style.pixelSize = pixelSize;
     style.weight = weight;
     return style.font();
+}
+
+// Narrows the tag badges to fit room (gaps included): the widest give way first, their
+// text cut with an ellipsis, so all of them stay; a badge that would get too narrow to
+// read is left out (its width set to 0), from the last one on.
+void fitTagWidths(std::span<int> widths, int room)
+{
+    for (size_t count = widths.size(); count > 0; --count) {
+        const std::span<int> kept = widths.first(count);
+        // The largest width every badge may keep: those narrower than an equal share keep
+        // theirs, the others share what is left.
+        int left = room - int(count - 1) * tagGap;
+        int sharing = int(count);
+        std::array<bool, maxTags> fits{};
+        for (bool settled = false; !settled && sharing > 0;) {
+            settled = true;
+            const int share = left / sharing;
+            for (size_t i = 0; i < count; ++i) {
+                if (!fits[i] && kept[i] <= share) {
+                    fits[i] = true;
+                    left -= kept[i];
+                    --sharing;
+                    settled = false;
+                }
+            }
+        }
+        const int cap = sharing > 0 ? left / sharing : std::numeric_limits<int>::max();
+        if (cap >= minTagWidth) {
+            for (int &width : kept)
+                width = std::min(width, cap);
+            return;
+        }
+        widths[count - 1] = 0;
+    }
 }
 
 // The fixed look of one card button: what it does, its glyph and its tooltips.
@@ -329,6 +365,10 @@ CardLayout NoteCardDelegate::layoutCard(const QRect &itemRect, const Note &note,
             layout.strip = QRect(layout.card.right() - 4 - width + 1, rowTop - stripPadding, width,
                                  buttonSize + 2 * stripPadding);
             buttonsLeft = layout.strip.left() + stripPadding;
+            // The strip covers the end of the row: the title is cut before it.
+            layout.title.setRight(std::min(layout.title.right(), layout.strip.left() - dateGap));
+            if (layout.title.width() < 0)
+                layout.title.setWidth(0);
         }
     } else {
         layout.snippet =
@@ -374,15 +414,18 @@ CardLayout NoteCardDelegate::layoutCard(const QRect &itemRect, const Note &note,
     }
 
     if (!m_compact) {
-        int x = content.left();
         const int limit = showButtons ? buttonsLeft - tagGap : content.right() + 1;
         const int tagTop = rowTop + (buttonSize - tagHeight) / 2;
-        for (const QString &tag : note.tags().mid(0, maxTags)) {
-            const int width = std::min(tagMaxWidth, tagTextWidth(tag) + 1 + 2 * tagPadX);
-            if (x + width > limit)
-                break;
-            layout.tags.append({QRect(x, tagTop, width, tagHeight), tag});
-            x += width + tagGap;
+        const qsizetype count = std::min<qsizetype>(maxTags, note.tags().size());
+        std::array<int, maxTags> widths{};
+        for (qsizetype i = 0; i < count; ++i)
+            widths[i] = std::min(tagMaxWidth, tagTextWidth(note.tags().at(i)) + 1 + 2 * tagPadX);
+        const std::span<int> shown(widths.data(), size_t(count));
+        fitTagWidths(shown, limit - content.left());
+        int x = content.left();
+        for (qsizetype i = 0; i < count && widths[i] > 0; ++i) {
+            layout.tags.append({QRect(x, tagTop, widths[i], tagHeight), note.tags().at(i)});
+            x += widths[i] + tagGap;
         }
     }
     return layout;
@@ -463,12 +506,14 @@ void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     }
     paintFrame(*painter, layout.card, background, border, borderWidth);
 
-    if (option.state.testFlag(QStyle::State_HasFocus)) {
-        // Keyboard focus: a ring just inside the card, visible on every background.
+    // Focus brought by the keyboard only: a click shows no focus of its own.
+    if (option.state.testFlag(QStyle::State_HasFocus) &&
+        option.state.testFlag(QStyle::State_KeyboardFocusChange)) {
+        // A ring just inside the card, visible on every background.
         QPainterPath ring;
         ring.addRoundedRect(QRectF(layout.card).adjusted(2.5, 2.5, -2.5, -2.5), cardRadius - 2,
                             cardRadius - 2);
-        painter->setPen(QPen(withAlpha(m_theme.primary, 0.6), 1, Qt::DotLine));
+        painter->setPen(QPen(withAlpha(m_theme.primary, 0.8), 1));
         painter->drawPath(ring);
     }
     if (!layout.handle.isEmpty())

@@ -41,6 +41,8 @@ constexpr int listLeftPadding = 4;
 constexpr int sortEntryHeight = 36;
 constexpr int sortCheckSize = 16;
 constexpr QRgb redAccent = 0xFFFF5252;
+constexpr int newNoteRingOffset = 4; // how far the focus ring stands around the button
+constexpr int newNoteRingWidth = 2;
 
 QColor rgba(quint32 value)
 {
@@ -282,6 +284,10 @@ NoteListPanel::NoteListPanel(AppStores &stores, QWidget *parent) : QWidget(paren
     m_newNoteButton->setObjectName(QStringLiteral("newNoteButton"));
     m_newNoteButton->setCursor(Qt::PointingHandCursor);
     connect(m_newNoteButton, &QPushButton::clicked, this, [this] { m_stores.notes().createNote(); });
+    // Its focus ring is drawn by the header around it (an accent ring on the accent fill would
+    // not show).
+    m_newNoteButton->installEventFilter(this);
+    m_header->installEventFilter(this);
     row->addWidget(m_newNoteButton);
     m_emptyTrashButton = new QPushButton(m_header);
     m_emptyTrashButton->setObjectName(QStringLiteral("emptyTrashButton"));
@@ -413,9 +419,15 @@ void NoteListPanel::focusSearch()
 
 void NoteListPanel::_applyCardStyle()
 {
-    m_delegate->setCompact(m_stores.settings().noteCardStyle() == NoteCardStyle::compactTitleOnly);
+    const bool compact = m_stores.settings().noteCardStyle() == NoteCardStyle::compactTitleOnly;
+    if (compact == m_delegate->isCompact())
+        return;
+    m_delegate->setCompact(compact);
     m_view->doItemsLayout();
     m_view->viewport()->update();
+    // Every card changes height: the selected one would end up elsewhere.
+    if (m_view->currentIndex().isValid())
+        m_view->scrollTo(m_view->currentIndex());
 }
 
 void NoteListPanel::_retranslate()
@@ -481,11 +493,15 @@ void NoteListPanel::_rebuild()
 
     const QString selected = notes.selectedNoteId().value_or(QString());
     const int row = m_model->rowOf(selected);
-    if (row >= 0 && m_view->currentIndex().row() != row)
+    // The current card (where keyboard focus shows) is the selected one, or none.
+    if (m_view->currentIndex().row() != row)
         m_view->setCurrentIndex(m_model->index(row));
-    // Scroll to the selection only when it changes: edits keep the scroll position.
-    if (selected != m_selectedId) {
+    // Scroll to the selection when it changes or when pinning moves it: edits keep the
+    // scroll position.
+    const bool pinned = row >= 0 && m_model->note(row).isPinned();
+    if (selected != m_selectedId || pinned != m_selectedPinned) {
         m_selectedId = selected;
+        m_selectedPinned = pinned;
         if (row >= 0)
             m_view->scrollTo(m_model->index(row));
     }
@@ -505,8 +521,28 @@ void NoteListPanel::resizeEvent(QResizeEvent *event)
     _elideTitle();
 }
 
+QRect NoteListPanel::_newNoteRingRect() const
+{
+    return m_newNoteButton->geometry().adjusted(-newNoteRingOffset, -newNoteRingOffset, newNoteRingOffset,
+                                                newNoteRingOffset);
+}
+
 bool NoteListPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_newNoteButton && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        m_header->update(_newNoteRingRect().adjusted(-2, -2, 2, 2));
+    if (watched == m_header && event->type() == QEvent::Paint && m_newNoteButton->isVisible() &&
+        m_newNoteButton->hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        // Keyboard focus, as the other buttons show it: an accent ring, here just outside the
+        // fill with a gap of the column's colour.
+        QPainter painter(m_header);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(m_theme.primary, newNoteRingWidth));
+        painter.setBrush(Qt::NoBrush);
+        const qreal inset = newNoteRingWidth / 2.0;
+        painter.drawRoundedRect(QRectF(_newNoteRingRect()).adjusted(inset, inset, -inset, -inset),
+                                6 + newNoteRingOffset - inset, 6 + newNoteRingOffset - inset);
+    }
     if (watched == m_search->lineEdit() && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));

@@ -56,6 +56,8 @@ private:
     void _rebuild();
     void _retranslate();
     void _elideTitle();
+    // Where the new-note button's keyboard focus ring lies, in header coordinates.
+    QRect _newNoteRingRect() const;
     void _applyCardStyle();
     void _showSortMenu();
     void _runAction(CardAction action, const QString &id);
@@ -86,6 +88,7 @@ private:
     QPointer<QMenu> m_sortMenu;
     QPointer<MessageBar> m_messageBar;
     QString m_selectedId; // the selection the list last scrolled to
+    bool m_selectedPinned = false;
     QString m_fullTitle;
 };
 

@@ -96,6 +96,8 @@ void NoteListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bo
 void NoteListView::mousePressEvent(QMouseEvent *event)
 {
     setFocus(Qt::MouseFocusReason);
+    if (std::exchange(m_keyboardFocus, false))
+        viewport()->update();
     m_press.reset();
     if (event->button() != Qt::LeftButton)
         return;
@@ -191,8 +193,12 @@ void NoteListView::mouseDoubleClickEvent(QMouseEvent *event)
 void NoteListView::leaveEvent(QEvent *event)
 {
     QListView::leaveEvent(event);
-    if (m_reorder)
-        return;
+    if (!m_reorder)
+        clearHover();
+}
+
+void NoteListView::clearHover()
+{
     const QPersistentModelIndex previous = std::exchange(m_hoverIndex, QPersistentModelIndex());
     m_delegate.startHoverFade(m_delegate.hoveredId(), false);
     if (!m_fadeTimer.isActive())
@@ -205,11 +211,43 @@ void NoteListView::leaveEvent(QEvent *event)
 void NoteListView::scrollContentsBy(int dx, int dy)
 {
     QListView::scrollContentsBy(dx, dy);
-    if (!m_hoverIndex.isValid() || m_reorder)
+    if (m_hoverIndex.isValid())
+        syncHoverWithCursor();
+}
+
+void NoteListView::doItemsLayout()
+{
+    QListView::doItemsLayout();
+    // Rows were added, removed, moved or resized: another card may lie under the pointer.
+    syncHoverWithCursor();
+}
+
+void NoteListView::syncHoverWithCursor()
+{
+    // Without a hovered card and with the pointer elsewhere there is nothing to follow, and
+    // the pointer's position is not asked for (a round trip to the window system).
+    if (m_reorder || (m_delegate.hoveredId().isEmpty() && !viewport()->underMouse()))
         return;
-    const QPoint pos = viewport()->mapFromGlobal(QCursor::pos());
-    if (viewport()->rect().contains(pos))
-        updateHover(pos);
+    const QPoint global = QCursor::pos();
+    // Another widget (a dialog's scrim, a menu) may cover the list where the pointer is.
+    if (QApplication::widgetAt(global) == viewport())
+        updateHover(viewport()->mapFromGlobal(global));
+    else if (!m_delegate.hoveredId().isEmpty())
+        clearHover();
+}
+
+void NoteListView::focusInEvent(QFocusEvent *event)
+{
+    QListView::focusInEvent(event);
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+                      event->reason() == Qt::ShortcutFocusReason;
+}
+
+void NoteListView::initViewItemOption(QStyleOptionViewItem *option) const
+{
+    QListView::initViewItemOption(option);
+    // The current card shows the focus only when the keyboard brought it to the list.
+    option->state.setFlag(QStyle::State_KeyboardFocusChange, m_keyboardFocus);
 }
 
 void NoteListView::selectRow(int row)

@@ -37,6 +37,8 @@ public:
     CardLayout cardLayout(int row) const;
     // While the handle is being dragged: the gap the card would be dropped in; else -1.
     int reorderGap() const { return m_reorder ? m_reorderGap : -1; }
+    // Lays the cards out again; hover then follows what lies under the pointer.
+    void doItemsLayout() override;
 
 Q_SIGNALS:
     void noteActivated(const QString &id);
@@ -57,6 +59,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void initViewItemOption(QStyleOptionViewItem *option) const override;
 
 private:
     struct Press
@@ -68,6 +72,9 @@ private:
     };
 
     void updateHover(const QPoint &pos);
+    // Hover as the pointer says now: cards that move under a still pointer get no event.
+    void syncHoverWithCursor();
+    void clearHover();
     void startNoteDrag(const Press &press);
     int gapAt(const QPoint &pos) const;
     void selectRow(int row);
@@ -78,6 +85,7 @@ private:
     std::optional<Press> m_press;
     QPersistentModelIndex m_hoverIndex;
     bool m_reorder = false;
+    bool m_keyboardFocus = false; // the focus came from the keyboard, not a click
     int m_reorderGap = -1;
     QTimer m_fadeTimer;
 };

@@ -8,6 +8,8 @@
 #include "ui/dialogs/help_guide_dialog.h"
 #include "ui/dialogs/quillbay_command_palette.h"
 #include "ui/dialogs/settings_dialog.h"
+#include "ui/editor/markdown_preview.h"
+#include "ui/editor/note_editor_body.h"
 #include "ui/editor/note_editor_panel.h"
 #include "ui/notelist/note_list_panel.h"
 #include "ui/shell/app_stores.h"
@@ -19,6 +21,8 @@
 #include <QEasingCurve>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextBrowser>
 #include <QTimer>
 
 namespace qb {
@@ -83,15 +87,30 @@ ResizeDivider *Main3ColumnScreen::_buildResizeDivider(void (Main3ColumnScreen::*
     return divider;
 }
 
+Main3ColumnScreen::ColumnWidths Main3ColumnScreen::_fittedWidths() const
+{
+    const int room = width() - minEditorWidth;
+    const int sidebar = std::clamp(room - minListWidth, minSidebarWidth, m_sidebarWidth);
+    const int list = std::clamp(room - sidebar, minListWidth, m_listWidth);
+    return {sidebar, list};
+}
+
 void Main3ColumnScreen::dragSidebarDivider(int distance)
 {
-    m_sidebarWidth = std::clamp(m_sidebarWidth + distance, minSidebarWidth, maxSidebarWidth);
+    // A drag starts from what is shown; the other column's width stays as shown too.
+    const ColumnWidths shown = _fittedWidths();
+    const int limit = std::clamp(width() - minEditorWidth - shown.list, minSidebarWidth, maxSidebarWidth);
+    m_sidebarWidth = std::clamp(shown.sidebar + distance, minSidebarWidth, limit);
+    m_listWidth = shown.list;
     layoutColumns();
 }
 
 void Main3ColumnScreen::dragListDivider(int distance)
 {
-    m_listWidth = std::clamp(m_listWidth + distance, minListWidth, maxListWidth);
+    const ColumnWidths shown = _fittedWidths();
+    const int limit = std::clamp(width() - minEditorWidth - shown.sidebar, minListWidth, maxListWidth);
+    m_listWidth = std::clamp(shown.list + distance, minListWidth, limit);
+    m_sidebarWidth = shown.sidebar;
     layoutColumns();
 }
 
@@ -163,18 +182,46 @@ bool Main3ColumnScreen::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QWidget::eventFilter(watched, event);
     auto *target = static_cast<QWidget *>(watched);
-    if (target->window() != window() || !isVisible())
+    if (!isVisible())
         return false;
-    // While a dialog is open over the window, the scrim has the window's keys.
-    if (DialogBackdrop::over(window()))
+    const bool dialogOpen = DialogBackdrop::over(window()) != nullptr;
+    if (target->window() != window() && !(dialogOpen && _opensOverWindow(target->window())))
         return false;
     auto *keyEvent = static_cast<QKeyEvent *>(event);
     const std::optional<AppIntent> intent = intentForKey(keyEvent->key(), keyEvent->modifiers());
     if (!intent)
         return false;
+    // While a dialog is open over the window, the scrim has the window's keys; only the theme
+    // key goes on working, and the open dialog shows the new theme at once.
+    if (dialogOpen && *intent != AppIntent::toggleTheme)
+        return false;
     if (!keyEvent->isAutoRepeat())
         trigger(*intent);
     return true;
+}
+
+bool Main3ColumnScreen::_opensOverWindow(const QWidget *dialogWindow) const
+{
+    for (const QWidget *w = dialogWindow; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+        if (w == window())
+            return true;
+    }
+    return false;
+}
+
+void Main3ColumnScreen::_focusEditor()
+{
+    NoteEditorBody *body = m_editor->body();
+    if (!body)
+        return;
+    // The body field in edit mode, the rendered text in preview mode: where typing or
+    // scrolling with the keys goes on.
+    auto *field = body->findChild<QPlainTextEdit *>(QStringLiteral("bodyField"));
+    auto *preview = body->findChild<MarkdownPreview *>();
+    if (field && field->isVisibleTo(body))
+        field->setFocus(Qt::OtherFocusReason);
+    else if (preview && preview->isVisibleTo(body))
+        preview->textView()->setFocus(Qt::OtherFocusReason);
 }
 
 void Main3ColumnScreen::_toggleFocusMode()
@@ -209,8 +256,12 @@ void Main3ColumnScreen::setZenProgress(qreal progress)
 void Main3ColumnScreen::_showCommandPalette()
 {
     auto *shown = findChild<QuillBayCommandPalette *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!shown || !shown->isVisible())
-        (new QuillBayCommandPalette(m_stores.notes(), m_stores.theme(), m_stores.locale(), this))->open();
+    if (!shown || !shown->isVisible()) {
+        auto *palette =
+            new QuillBayCommandPalette(m_stores.notes(), m_stores.theme(), m_stores.locale(), this);
+        connect(palette, &QuillBayCommandPalette::noteOpened, this, &Main3ColumnScreen::_focusEditor);
+        palette->open();
+    }
     Q_EMIT commandPaletteRequested();
 }
 
@@ -251,16 +302,17 @@ void Main3ColumnScreen::layoutColumns()
         divider->setGeometry(boundary - 1 - ResizeDivider::thickness / 2, top, ResizeDivider::thickness,
                              rowHeight);
     };
+    const ColumnWidths widths = _fittedWidths();
     int x = 0;
-    const int sidebarShown = qRound(m_sidebarWidth * shown);
+    const int sidebarShown = qRound(widths.sidebar * shown);
     m_sidebarClip->setGeometry(x, top, sidebarShown, rowHeight);
-    m_sidebar->setGeometry(0, 0, m_sidebarWidth, rowHeight);
+    m_sidebar->setGeometry(0, 0, widths.sidebar, rowHeight);
     x += sidebarShown;
     if (!m_focusMode)
         placeDivider(m_sidebarDivider, x);
-    const int listShown = qRound(m_listWidth * shown);
+    const int listShown = qRound(widths.list * shown);
     m_listClip->setGeometry(x, top, listShown, rowHeight);
-    m_noteList->setGeometry(0, 0, m_listWidth, rowHeight);
+    m_noteList->setGeometry(0, 0, widths.list, rowHeight);
     x += listShown;
     if (!m_focusMode)
         placeDivider(m_listDivider, x);

@@ -33,13 +33,18 @@ public:
     static constexpr int minListWidth = 200;
     static constexpr int maxListWidth = 520;
     static constexpr int zenAnimationMs = 220;
+    // The editor keeps this much of the window beside the side columns: its header and
+    // status line fit without overlapping. The side columns give way first (the list, then
+    // the sidebar) but never go below their own minimums.
+    static constexpr int minEditorWidth = 480;
 
     explicit Main3ColumnScreen(AppStores &stores, QWidget *parent = nullptr);
     ~Main3ColumnScreen() override;
     Q_DISABLE_COPY_MOVE(Main3ColumnScreen)
 
-    int sidebarWidth() const { return m_sidebarWidth; }
-    int listWidth() const { return m_listWidth; }
+    // The widths the side columns have at the window's current width.
+    int sidebarWidth() const { return _fittedWidths().sidebar; }
+    int listWidth() const { return _fittedWidths().list; }
     bool isFocusMode() const { return m_focusMode; }
 
     CustomTitleBar *titleBar() const { return m_titleBar; }
@@ -73,7 +78,19 @@ private:
     void _showHelpGuide();
     void _showCreateFolderDialog();
     void _showCommandPalette();
+    // Puts the keyboard focus into the selected note's editor.
+    void _focusEditor();
+    // Whether dialogWindow was opened over this screen's window (directly or from a dialog).
+    bool _opensOverWindow(const QWidget *dialogWindow) const;
     ResizeDivider *_buildResizeDivider(void (Main3ColumnScreen::*onDrag)(int));
+
+    struct ColumnWidths
+    {
+        int sidebar;
+        int list;
+    };
+    // The chosen widths, narrowed where the window leaves the editor less than its minimum.
+    ColumnWidths _fittedWidths() const;
 
     void dragSidebarDivider(int distance);
     void dragListDivider(int distance);

@@ -32,6 +32,9 @@ public:
     SidebarRow(NoteProvider &notes, QWidget *parent);
 
     bool isHovered() const { return m_hovered; }
+    // Hover as the owner found it under the pointer: rows that move under a still pointer
+    // get no enter or leave event.
+    void setPointerOver(bool over) { setHovered(over); }
     bool isDragOver() const { return m_dragOver; }
     void setTheme(const ThemeData &theme);
     // The row's background and border as they are drawn at the end of the animation.

@@ -90,6 +90,7 @@ private Q_SLOTS:
     void clickInsideThePanelKeepsItOpen();
     void dimsTheWindowFromInside();
     void tabShowsAFocusRingInReadingOrder();
+    void focusRingLeavesTheTabLabelWhole();
     void textsFollowTheLanguageWhileOpen();
     void coloursFollowTheThemeWhileOpen();
 
@@ -313,6 +314,42 @@ void TestHelpGuideDialog::tabShowsAFocusRingInReadingOrder()
     const QColor ring = closeButton->grab().toImage().pixelColor(1, closeButton->height() / 2);
     QVERIFY(ring != closeBorderBefore);
     QCOMPARE(ring, QColor::fromRgba(0xFFF3F4F6));
+}
+
+void TestHelpGuideDialog::focusRingLeavesTheTabLabelWhole()
+{
+    HelpGuideDialog *dialog = open(Entry::f1);
+    QVERIFY(dialog);
+    QTabBar *tabBar = dialog->tabs()->tabBar();
+    // The longest label, on the current tab.
+    dialog->tabs()->setCurrentIndex(1);
+    for (int i = 0; i < 4 && QApplication::focusWidget() != tabBar; ++i)
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), tabBar);
+    const QImage focused = tabBar->grab().toImage();
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Tab);
+    QVERIFY(!tabBar->hasFocus());
+    const QImage unfocused = tabBar->grab().toImage();
+
+    // The ring runs along the tab's edges; inside them the label is drawn as without focus.
+    const QRect tab = tabBar->tabRect(1);
+    const qreal ratio = focused.devicePixelRatio();
+    const QRect label = tab.adjusted(8, 6, -8, -6);
+    int changedInside = 0;
+    int changedOnEdges = 0;
+    for (int y = tab.top(); y <= tab.bottom(); ++y) {
+        for (int x = tab.left(); x <= tab.right(); ++x) {
+            const QPoint device(qRound(x * ratio), qRound(y * ratio));
+            if (focused.pixel(device) == unfocused.pixel(device))
+                continue;
+            if (label.contains(x, y))
+                ++changedInside;
+            else
+                ++changedOnEdges;
+        }
+    }
+    QCOMPARE(changedInside, 0);
+    QVERIFY(changedOnEdges >= 2 * tab.height());
 }
 
 void TestHelpGuideDialog::textsFollowTheLanguageWhileOpen()

@@ -3,16 +3,19 @@
 #include "core/services/password_digest.h"
 #include "core/state/locale_provider.h"
 #include "ui/dialogs/quillbay_command_palette.h"
+#include "ui/editor/note_editor_panel.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 
 using namespace qb;
+using namespace Qt::StringLiterals;
 using test::NoteFields;
 
 namespace {
@@ -76,6 +79,10 @@ private Q_SLOTS:
     void entriesShowTitleAndPreview();
     void arrowsWrapAroundAndEnterSelects();
     void heldKeysDoNotRepeat();
+    void heldKeysWithoutTheRepeatFlagDoNotRepeat_data();
+    void heldKeysWithoutTheRepeatFlagDoNotRepeat();
+    void openingANoteFocusesItsEditor_data();
+    void openingANoteFocusesItsEditor();
     void withoutResultsKeysDoNothing();
     void escapeAndOutsideClickChangeNothing_data();
     void escapeAndOutsideClickChangeNothing();
@@ -256,6 +263,78 @@ void TestQuillBayCommandPalette::heldKeysDoNotRepeat()
     QApplication::sendEvent(palette->searchField(), &heldEnter);
     QVERIFY(palette->isVisible());
     QCOMPARE(m_app->notes().selectedNoteId(), std::optional<QString>(QStringLiteral("l9")));
+}
+
+// One key event of a sequence: pressed or released, at a time in milliseconds.
+struct KeyStep
+{
+    QEvent::Type type;
+    quint64 timestamp;
+};
+
+void TestQuillBayCommandPalette::heldKeysWithoutTheRepeatFlagDoNotRepeat_data()
+{
+    QTest::addColumn<QList<KeyStep>>("steps");
+    QTest::addColumn<int>("highlighted");
+    constexpr auto press = QEvent::KeyPress;
+    constexpr auto release = QEvent::KeyRelease;
+    QTest::newRow("presses without releases count once")
+        << QList<KeyStep>{{press, 1000}, {press, 1600}, {press, 1640}, {press, 1680}, {release, 1700}} << 1;
+    QTest::newRow("release and press pairs of one instant count once")
+        << QList<KeyStep>{{press, 1000},   {release, 1600}, {press, 1600},
+                          {release, 1640}, {press, 1640},   {release, 1700}}
+        << 1;
+    QTest::newRow("separate presses each count")
+        << QList<KeyStep>{{press, 1000},   {release, 1100}, {press, 1300},
+                          {release, 1400}, {press, 1500},   {release, 1600}}
+        << 3;
+}
+
+void TestQuillBayCommandPalette::heldKeysWithoutTheRepeatFlagDoNotRepeat()
+{
+    QFETCH(QList<KeyStep>, steps);
+    QFETCH(int, highlighted);
+    QuillBayCommandPalette *palette = open();
+    QVERIFY(palette);
+    for (const KeyStep &step : steps) {
+        QKeyEvent key(step.type, Qt::Key_Down, Qt::NoModifier);
+        key.setTimestamp(step.timestamp);
+        QApplication::sendEvent(palette->searchField(), &key);
+    }
+    QCOMPARE(palette->highlightedIndex(), highlighted);
+}
+
+void TestQuillBayCommandPalette::openingANoteFocusesItsEditor_data()
+{
+    QTest::addColumn<bool>("byClick");
+    QTest::newRow("Enter") << false;
+    QTest::newRow("a click") << true;
+}
+
+void TestQuillBayCommandPalette::openingANoteFocusesItsEditor()
+{
+    QFETCH(bool, byClick);
+    // The focus starts in the note list's search field.
+    m_app->screen()->trigger(AppIntent::focusSearch);
+    QuillBayCommandPalette *palette = open();
+    QVERIFY(palette);
+    type(palette, u"travel"_s);
+    if (byClick) {
+        QListView *list = palette->resultList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
+    } else {
+        QTest::keyClick(palette->searchField(), Qt::Key_Return);
+    }
+    QCOMPARE(m_app->notes().selectedNoteId(), std::optional<QString>(u"l4"_s));
+
+    auto *body = m_app->screen()->editor()->findChild<QPlainTextEdit *>(u"bodyField"_s);
+    QVERIFY(body);
+    QTRY_COMPARE(QApplication::focusWidget(), body);
+    // What the user types next lands in the note.
+    QTest::keyClicks(QApplication::focusWidget(), u"go "_s);
+    QCOMPARE(m_app->notes().selectedNote()->content(), u"go - packing > `boots`"_s);
+    m_app->notes().updateNoteContent(u"l4"_s, u"- packing > `boots`"_s);
 }
 
 void TestQuillBayCommandPalette::withoutResultsKeysDoNothing()

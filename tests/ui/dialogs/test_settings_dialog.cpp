@@ -96,6 +96,8 @@ private Q_SLOTS:
     void tilesAndChipsChangeTheStores();
     void clickingTheSelectedThemeTileChangesNothing();
     void followsChangesMadeElsewhere();
+    void storageDescriptionsAreShownWhole_data();
+    void storageDescriptionsAreShownWhole();
     void storageSwitchAsksOnceAndShowsItsProgress();
     void storageTileInEffectAsksNothing();
     void outcomeIsReportedAfterTheDialogClosed();
@@ -350,6 +352,39 @@ void TestSettingsDialog::followsChangesMadeElsewhere()
     QVERIFY(!tile(dialog, QStringLiteral("accentChip_TesselIndigo"))->isChecked());
     (void)test::await(stores().settings().setNoteCardStyle(NoteCardStyle::compactTitleOnly));
     QVERIFY(tile(dialog, QStringLiteral("tileCardCompact"))->isChecked());
+}
+
+void TestSettingsDialog::storageDescriptionsAreShownWhole_data()
+{
+    QTest::addColumn<AppLanguage>("language");
+    QTest::addColumn<QString>("tileName");
+    QTest::newRow("portable mode in English") << AppLanguage::en << QStringLiteral("tileStoragePortable");
+    QTest::newRow("AppData mode in English") << AppLanguage::en << QStringLiteral("tileStorageAppData");
+    QTest::newRow("portable mode in Japanese") << AppLanguage::ja << QStringLiteral("tileStoragePortable");
+    QTest::newRow("AppData mode in Japanese") << AppLanguage::ja << QStringLiteral("tileStorageAppData");
+}
+
+void TestSettingsDialog::storageDescriptionsAreShownWhole()
+{
+    QFETCH(AppLanguage, language);
+    QFETCH(QString, tileName);
+    LocaleProvider &locale = stores().locale();
+    locale.setLanguage(language);
+    SettingsDialog *dialog = open();
+    QVERIFY(dialog);
+    selectTab(dialog, 3);
+    QAbstractButton *storageTile = tile(dialog, tileName);
+    QVERIFY(storageTile);
+    const auto *description = storageTile->findChild<QLabel *>(QStringLiteral("tileDescription"));
+    QVERIFY(description);
+    QCOMPARE(description->text(), tileName == QStringLiteral("tileStoragePortable")
+                                      ? locale.storagePortableDesc()
+                                      : locale.storageAppDataDesc());
+    QVERIFY(description->isVisible());
+    // Wrapped over as many lines as it needs, all of them inside the tile.
+    QVERIFY(description->wordWrap());
+    QVERIFY(description->height() >= description->heightForWidth(description->width()));
+    QVERIFY(storageTile->rect().contains(description->geometry()));
 }
 
 void TestSettingsDialog::storageSwitchAsksOnceAndShowsItsProgress()

@@ -2,6 +2,7 @@
 #include "qb_test/await.h"
 
 #include "core/state/settings_provider.h"
+#include "core/state/theme_provider.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/note_mime.h"
 #include "ui/components/tessel_icon_button.h"
@@ -10,6 +11,8 @@
 #include "ui/notelist/note_list_panel.h"
 #include "ui/notelist/note_list_view.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDrag>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +48,24 @@ AppData threeNotes()
          .updatedAt = "2024-03-05T10:00:00.000",
          .favorite = true},
     });
+}
+
+// count notes "n0".. in folder Alpha, each older than the one before.
+AppData manyNotes(int count)
+{
+    QList<QByteArray> texts; // owns the texts the rows point to until the document is made
+    texts.reserve(3 * count);
+    QList<NoteRow> rows;
+    for (int i = 0; i < count; ++i) {
+        texts << QByteArray("n") + QByteArray::number(i) << QByteArray("Note ") + QByteArray::number(i)
+              << QString::asprintf("2024-03-%02dT%02d:00:00.000", 28 - i / 24, 23 - i % 24).toUtf8();
+        rows.append({.id = texts[texts.size() - 3].constData(),
+                     .title = texts[texts.size() - 2].constData(),
+                     .content = "text",
+                     .updatedAt = texts.last().constData(),
+                     .orderIndex = i});
+    }
+    return test::makeDocument(rows);
 }
 
 // Collects the regions a widget paints.
@@ -95,6 +116,15 @@ private Q_SLOTS:
     void emptyStatesAndFooter_data();
     void emptyStatesAndFooter();
     void actionButtonsFollowStyleAndState();
+    void hoverFollowsThePointerWhenTheListChanges_data();
+    void hoverFollowsThePointerWhenTheListChanges();
+    void aClickShowsNoFocusRingButTheKeyboardDoes();
+    void selectedNoteStaysInViewWhenItMoves_data();
+    void selectedNoteStaysInViewWhenItMoves();
+    void compactTitleEndsBeforeTheActionStrip_data();
+    void compactTitleEndsBeforeTheActionStrip();
+    void hoveredCardKeepsItsThreeTags();
+    void newNoteButtonShowsAFocusRingFromTheKeyboard();
 
 private:
     void open(const AppData &document, bool waitForLoad = true);
@@ -104,6 +134,9 @@ private:
     CardButton button(int row, CardAction action);
     QString footer() const { return m_panel->findChild<QLabel *>(QStringLiteral("noteListFooter"))->text(); }
     QStringList listedIds();
+    // The id of the card under the pointer; empty when none.
+    QString idUnderPointer() const;
+    void activate();
 
     std::unique_ptr<test::StoresFixture> m_fixture;
     std::unique_ptr<QWidget> m_window;
@@ -158,6 +191,18 @@ QStringList TestNoteListPanel::listedIds()
     for (int row = 0; row < view()->model()->rowCount(); ++row)
         ids << view()->model()->index(row, 0).data(NoteListModel::IdRole).toString();
     return ids;
+}
+
+QString TestNoteListPanel::idUnderPointer() const
+{
+    const QPoint pos = view()->viewport()->mapFromGlobal(QCursor::pos());
+    return view()->indexAt(pos).data(NoteListModel::IdRole).toString();
+}
+
+void TestNoteListPanel::activate()
+{
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 
 void TestNoteListPanel::showsLoadingUntilTheStoreIsReady()
@@ -611,6 +656,214 @@ void TestNoteListPanel::actionButtonsFollowStyleAndState()
     QCOMPARE(compact.buttons.size(), 4);
     QCOMPARE(compact.buttons.at(2).toolTip, QStringLiteral("Pin"));
     QVERIFY(compact.snippet.isEmpty());
+}
+
+enum class ListChange
+{
+    pinAnother,
+    tagClick,
+    duplicate,
+    handleDragToTop,
+};
+
+void TestNoteListPanel::hoverFollowsThePointerWhenTheListChanges_data()
+{
+    QTest::addColumn<ListChange>("change");
+    QTest::newRow("pinning another note brings it under the pointer") << ListChange::pinAnother;
+    QTest::newRow("a tag click leaves no card under the pointer") << ListChange::tagClick;
+    QTest::newRow("a duplicate pushes the next card under the pointer") << ListChange::duplicate;
+    QTest::newRow("a card dragged by its handle to the top lands under the pointer")
+        << ListChange::handleDragToTop;
+}
+
+void TestNoteListPanel::hoverFollowsThePointerWhenTheListChanges()
+{
+    QFETCH(ListChange, change);
+    open(threeNotes());
+    activate();
+    NoteCardDelegate *delegate = m_panel->cardDelegate();
+    switch (change) {
+    case ListChange::pinAnother:
+        hover(1);
+        m_fixture->notes().toggleNotePin(QStringLiteral("n3"));
+        QTRY_COMPARE(listedIds(), (QStringList{u"n3"_s, u"n1"_s, u"n2"_s}));
+        break;
+    case ListChange::tagClick: {
+        hover(1);
+        const QPoint tag = view()->cardLayout(1).tags.at(1).rect.center();
+        QTest::mouseMove(view()->viewport(), tag);
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, tag);
+        QTRY_COMPARE(listedIds(), QStringList{u"n2"_s});
+        break;
+    }
+    case ListChange::duplicate: {
+        hover(1);
+        const QPoint duplicate = button(1, CardAction::duplicate).rect.center();
+        QTest::mouseMove(view()->viewport(), duplicate);
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, duplicate);
+        QTRY_COMPARE(view()->model()->rowCount(), 4);
+        break;
+    }
+    case ListChange::handleDragToTop: {
+        hover(2);
+        const QPoint handle = view()->cardLayout(2).handle.center();
+        const QPoint drop(handle.x(), view()->cardLayout(0).card.top() + 4);
+        QTest::mousePress(view()->viewport(), Qt::LeftButton, {}, handle);
+        QTest::mouseMove(view()->viewport(), handle - QPoint(0, 20));
+        QTest::mouseMove(view()->viewport(), drop);
+        // The pointer is where the card was dropped, and stays there.
+        QCursor::setPos(view()->viewport()->mapToGlobal(drop));
+        QCoreApplication::processEvents();
+        QTest::mouseRelease(view()->viewport(), Qt::LeftButton, {}, drop);
+        QTRY_COMPARE(listedIds(), (QStringList{u"n3"_s, u"n1"_s, u"n2"_s}));
+        break;
+    }
+    }
+    QTRY_COMPARE(delegate->hoveredId(), idUnderPointer());
+    if (change == ListChange::tagClick)
+        QCOMPARE(delegate->hoveredId(), QString());
+    else
+        QVERIFY(!delegate->hoveredId().isEmpty());
+    // What the user sees: the handle on the card under the pointer, and on no other.
+    for (int row = 0; row < view()->model()->rowCount(); ++row) {
+        const bool underPointer =
+            view()->model()->index(row, 0).data(NoteListModel::IdRole) == idUnderPointer();
+        QCOMPARE(!view()->cardLayout(row).handle.isEmpty(), underPointer);
+    }
+}
+
+void TestNoteListPanel::aClickShowsNoFocusRingButTheKeyboardDoes()
+{
+    open(threeNotes());
+    activate();
+    QTest::mouseMove(view()->viewport(), centreOf(0));
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, centreOf(0));
+    QCOMPARE(m_fixture->notes().selectedNoteId(), std::optional<QString>(QStringLiteral("n1")));
+    QVERIFY(view()->hasFocus());
+    // The pointer leaves, so the pictures differ in the focus alone.
+    QTest::mouseMove(m_panel, QPoint(2, 2));
+    QTRY_COMPARE(m_panel->cardDelegate()->hoveredId(), QString());
+    QTRY_VERIFY(!m_panel->cardDelegate()->isFading());
+    const QRect card = view()->cardLayout(0).card;
+    const QImage clicked = view()->viewport()->grab(card).toImage();
+    view()->clearFocus();
+    const QImage unfocused = view()->viewport()->grab(card).toImage();
+    QVERIFY2(clicked == unfocused, "a click draws no focus ring on the card");
+
+    auto *newNote = m_panel->findChild<QPushButton *>(QStringLiteral("newNoteButton"));
+    newNote->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(newNote, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), view());
+    QVERIFY2(view()->viewport()->grab(card).toImage() != unfocused, "Tab into the list shows where it is");
+}
+
+void TestNoteListPanel::selectedNoteStaysInViewWhenItMoves_data()
+{
+    QTest::addColumn<bool>("startCompact");
+    QTest::addColumn<int>("change"); // 0: pin it, 1: switch the card style
+    QTest::newRow("pinning the selected note scrolls to the top with it") << false << 0;
+    QTest::newRow("compact cards keep the selected note in view") << false << 1;
+    QTest::newRow("detailed cards keep the selected note in view") << true << 1;
+}
+
+void TestNoteListPanel::selectedNoteStaysInViewWhenItMoves()
+{
+    QFETCH(bool, startCompact);
+    QFETCH(int, change);
+    open(manyNotes(40));
+    SettingsProvider &settings = m_fixture->stores->settings();
+    if (startCompact) {
+        settings.setNoteCardStyle(NoteCardStyle::compactTitleOnly);
+        QTRY_VERIFY(m_panel->cardDelegate()->isCompact());
+    }
+    QScrollBar *bar = view()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(change == 0 || startCompact ? bar->maximum() : bar->maximum() / 2);
+    // The card at the bottom (or, in the middle of the list, at the top) of the viewport.
+    const int y = change == 0 || startCompact ? view()->viewport()->height() - 20 : 20;
+    const QModelIndex picked = view()->indexAt(QPoint(60, y));
+    QVERIFY(picked.isValid());
+    const QString id = picked.data(NoteListModel::IdRole).toString();
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, view()->visualRect(picked).center());
+    QCOMPARE(m_fixture->notes().selectedNoteId(), std::optional<QString>(id));
+
+    if (change == 0) {
+        m_fixture->notes().toggleNotePin(id);
+        QTRY_COMPARE(listedIds().first(), id);
+    } else {
+        settings.setNoteCardStyle(startCompact ? NoteCardStyle::detailed : NoteCardStyle::compactTitleOnly);
+        QTRY_COMPARE(m_panel->cardDelegate()->isCompact(), !startCompact);
+    }
+    const auto shown = [this, &id] {
+        const QModelIndex index = view()->model()->index(listedIds().indexOf(id), 0);
+        return view()->viewport()->rect().contains(view()->visualRect(index));
+    };
+    QTRY_VERIFY(shown());
+}
+
+void TestNoteListPanel::compactTitleEndsBeforeTheActionStrip_data()
+{
+    QTest::addColumn<bool>("select");
+    QTest::newRow("selected card") << true;
+    QTest::newRow("hovered card") << false;
+}
+
+void TestNoteListPanel::compactTitleEndsBeforeTheActionStrip()
+{
+    QFETCH(bool, select);
+    open(test::makeDocument(
+        {{.id = "n1", .title = "A rather long title that runs on well past the width of the list column"},
+         {.id = "n2", .title = "Short"}}));
+    m_fixture->stores->settings().setNoteCardStyle(NoteCardStyle::compactTitleOnly);
+    QTRY_VERIFY(m_panel->cardDelegate()->isCompact());
+    if (select)
+        m_fixture->notes().selectNote(QStringLiteral("n1"));
+    else
+        hover(0);
+    QTRY_VERIFY(!view()->cardLayout(0).strip.isEmpty());
+    const CardLayout layout = view()->cardLayout(0);
+    // The title is laid out, and cut with its ellipsis, within this rectangle.
+    QVERIFY(layout.title.width() > 40);
+    QVERIFY2(layout.title.right() < layout.strip.left(), "the title ends before the action strip");
+}
+
+void TestNoteListPanel::hoveredCardKeepsItsThreeTags()
+{
+    open(test::makeDocument(
+        {{.id = "n1",
+          .title = "Tagged",
+          .content = "body",
+          .tags = {u"architecture"_s, u"implementation"_s, u"documentation"_s, u"extra"_s}}}));
+    QCOMPARE(view()->cardLayout(0).tags.size(), 3);
+    hover(0);
+    const CardLayout layout = view()->cardLayout(0);
+    QCOMPARE(layout.buttons.size(), 4);
+    QCOMPARE(layout.tags.size(), 3);
+    QCOMPARE(layout.tags.at(2).tag, QStringLiteral("documentation"));
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(layout.tags.at(i).rect.right() < layout.tags.at(i + 1).rect.left());
+    QVERIFY2(layout.tags.last().rect.right() < layout.buttons.first().rect.left(),
+             "the badges end before the buttons");
+}
+
+void TestNoteListPanel::newNoteButtonShowsAFocusRingFromTheKeyboard()
+{
+    open(threeNotes());
+    activate();
+    auto *sort = m_panel->findChild<TesselIconButton *>(QStringLiteral("sortButton"));
+    auto *newNote = m_panel->findChild<QPushButton *>(QStringLiteral("newNoteButton"));
+    const QColor accent = QColor::fromRgba(m_fixture->stores->theme().accentColor());
+    // A point of the ring: just left of the button, halfway down.
+    const QPoint ring = newNote->mapTo(m_panel, QPoint(-3, newNote->height() / 2));
+    QVERIFY(m_panel->grab().toImage().pixelColor(ring).rgb() != accent.rgb());
+    sort->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(sort, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), newNote);
+    QCOMPARE(m_panel->grab().toImage().pixelColor(ring).rgb(), accent.rgb());
+    // Gone again when the focus moves on.
+    QTest::keyClick(newNote, Qt::Key_Tab);
+    QVERIFY(!newNote->hasFocus());
+    QVERIFY(m_panel->grab().toImage().pixelColor(ring).rgb() != accent.rgb());
 }
 
 QTEST_MAIN(TestNoteListPanel)

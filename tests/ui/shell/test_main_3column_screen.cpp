@@ -10,9 +10,11 @@
 #include "ui/shell/resize_divider.h"
 #include "ui/sidebar/folder_sidebar.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDebug>
 #include <QDialog>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -60,6 +62,12 @@ private Q_SLOTS:
     void noteKeysDoNothingWithoutSelection();
     void dividerDragIsClamped_data();
     void dividerDragIsClamped();
+    void editorKeepsItsMinimumWidth_data();
+    void editorKeepsItsMinimumWidth();
+    void sideColumnsGiveWayWhenTheWindowNarrows();
+    void statusLineFitsTheNarrowestEditor();
+    void themeKeyWorksWhileADialogIsOpen_data();
+    void themeKeyWorksWhileADialogIsOpen();
     void zenModeCollapsesSideColumnsAndRestoresWidths();
     void zenSlidesEveryTime();
     void eachBoundaryShowsOneLine();
@@ -307,6 +315,167 @@ void TestMain3ColumnScreen::dividerDragIsClamped()
     QCOMPARE(app.find<QWidget>(QStringLiteral("sidebarColumn"))->width(), sidebarWidth);
     QCOMPARE(app.find<QWidget>(QStringLiteral("noteListColumn"))->width(), listWidth);
     QCOMPARE(app.screen()->editor()->geometry().right(), app.screen()->width() - 1);
+}
+
+namespace {
+
+// Drags the named divider by distance in three steps.
+void dragDivider(test::AppFixture &app, const QString &name, int distance)
+{
+    auto *strip = app.find<ResizeDivider>(name);
+    QVERIFY(strip);
+    QPoint pos = strip->mapTo(app.window(), strip->rect().center());
+    QTest::mousePress(app.handle(), Qt::LeftButton, {}, pos);
+    for (int i = 0; i < 3; ++i) {
+        pos.rx() += distance / 3;
+        QTest::mouseMove(app.handle(), pos);
+    }
+    QTest::mouseRelease(app.handle(), Qt::LeftButton, {}, pos);
+}
+
+void resizeWindow(test::AppFixture &app, int width)
+{
+    app.window()->resize(width, 650);
+    QTRY_COMPARE(app.screen()->width(), width);
+}
+
+// The columns as drawn: the side columns as wide as the screen says, the editor at least
+// its minimum and reaching the right edge.
+void verifyColumns(test::AppFixture &app, int sidebarWidth, int listWidth)
+{
+    Main3ColumnScreen *screen = app.screen();
+    QCOMPARE(screen->sidebarWidth(), sidebarWidth);
+    QCOMPARE(screen->listWidth(), listWidth);
+    QCOMPARE(app.find<QWidget>(QStringLiteral("sidebarColumn"))->width(), sidebarWidth);
+    QCOMPARE(app.find<QWidget>(QStringLiteral("noteListColumn"))->width(), listWidth);
+    QVERIFY(screen->editor()->width() >= Main3ColumnScreen::minEditorWidth);
+    QCOMPARE(screen->editor()->geometry().right(), screen->width() - 1);
+}
+
+} // namespace
+
+void TestMain3ColumnScreen::editorKeepsItsMinimumWidth_data()
+{
+    QTest::addColumn<QStringList>("dividers");
+    QTest::addColumn<QList<int>>("distances");
+    QTest::addColumn<int>("sidebarWidth");
+    QTest::addColumn<int>("listWidth");
+    const QString sidebar = u"sidebarDivider"_s;
+    const QString list = u"noteListDivider"_s;
+
+    QTest::newRow("the sidebar cannot grow into the editor")
+        << QStringList{sidebar} << QList<int>{150} << 220 << 300;
+    QTest::newRow("the list cannot grow into the editor")
+        << QStringList{list} << QList<int>{300} << 220 << 300;
+    QTest::newRow("a narrower list leaves room for a wider sidebar")
+        << QStringList{list, sidebar} << QList<int>{-150, 210} << 320 << 200;
+    QTest::newRow("a narrower sidebar leaves room for a wider list")
+        << QStringList{sidebar, list} << QList<int>{-90, 300} << 160 << 360;
+}
+
+void TestMain3ColumnScreen::editorKeepsItsMinimumWidth()
+{
+    QFETCH(QStringList, dividers);
+    QFETCH(QList<int>, distances);
+    QFETCH(int, sidebarWidth);
+    QFETCH(int, listWidth);
+
+    // The smallest window: 1000 px leave the editor 480 at the starting widths.
+    test::AppFixture app;
+    QVERIFY(app.ready());
+    resizeWindow(app, 1000);
+    for (qsizetype i = 0; i < dividers.size(); ++i)
+        dragDivider(app, dividers.at(i), distances.at(i));
+    verifyColumns(app, sidebarWidth, listWidth);
+}
+
+void TestMain3ColumnScreen::sideColumnsGiveWayWhenTheWindowNarrows()
+{
+    test::AppFixture app;
+    QVERIFY(app.ready());
+    resizeWindow(app, 1280);
+    dragDivider(app, u"sidebarDivider"_s, 180);
+    dragDivider(app, u"noteListDivider"_s, 300);
+    verifyColumns(app, 380, 1280 - Main3ColumnScreen::minEditorWidth - 380);
+
+    // The list gives way first, down to its minimum, then the sidebar.
+    resizeWindow(app, 1000);
+    verifyColumns(app, 320, 200);
+    // Room again: the widths chosen by dragging come back.
+    resizeWindow(app, 1280);
+    verifyColumns(app, 380, 420);
+}
+
+void TestMain3ColumnScreen::statusLineFitsTheNarrowestEditor()
+{
+    test::AppFixture app;
+    QVERIFY(app.ready());
+    resizeWindow(app, 1000);
+    NoteProvider &notes = app.notes();
+    const Note note = test::await(notes.createNote());
+    notes.selectNote(note.id());
+    // A long note, just saved: the longest texts the line shows.
+    test::await(notes.updateNoteContent(note.id(), QStringLiteral("word ").repeated(2469)));
+    QTRY_COMPARE(notes.autoSaveStatus(), AutoSaveStatus::saved);
+
+    auto *line = app.screen()->editor()->findChild<QWidget *>(u"editorStatusBar"_s);
+    QVERIFY(line);
+    QCOMPARE(line->width(), Main3ColumnScreen::minEditorWidth);
+    auto *counts = line->findChild<QLabel *>(u"noteCounts"_s);
+    auto *saveText = line->findChild<QLabel *>(u"saveStatusText"_s);
+    QTRY_COMPARE(saveText->text(), u"Saved locally just now"_s);
+    QCOMPARE(counts->text(), u"2469 words  \u2022  12345 characters"_s);
+
+    QList<QRect> placed;
+    for (QWidget *part : line->findChildren<QWidget *>()) {
+        if (!part->isVisible())
+            continue;
+        QVERIFY2(line->rect().contains(part->geometry()), qPrintable(part->objectName()));
+        if (auto *label = qobject_cast<QLabel *>(part))
+            QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                     qPrintable(label->objectName()));
+        for (const QRect &other : std::as_const(placed))
+            QVERIFY2(!other.intersects(part->geometry()), qPrintable(part->objectName() + u" overlaps"_s));
+        placed << part->geometry();
+    }
+    QVERIFY(placed.size() >= 3);
+}
+
+void TestMain3ColumnScreen::themeKeyWorksWhileADialogIsOpen_data()
+{
+    QTest::addColumn<int>("opener");
+    QTest::newRow("the settings dialog") << int(AppIntent::openSettings);
+    QTest::newRow("the help guide") << int(AppIntent::showShortcutsHelp);
+}
+
+void TestMain3ColumnScreen::themeKeyWorksWhileADialogIsOpen()
+{
+    QFETCH(int, opener);
+    ThemeProvider &theme = m_app->root.stores().theme();
+    const bool dark = theme.isDark();
+    const qsizetype liveNotes = m_app->notes().notes().size();
+    m_app->screen()->trigger(AppIntent(opener));
+    DialogBackdrop *scrim = DialogBackdrop::over(m_app->window());
+    QVERIFY(scrim && scrim->dialog());
+    QDialog *dialog = scrim->dialog();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QWindow *focused = dialog->windowHandle();
+
+    QTest::keyClick(focused, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(theme.isDark(), !dark);
+    if (auto *settings = qobject_cast<SettingsDialog *>(dialog)) {
+        // The dialog shows the new theme at once.
+        settings->findChild<QAbstractButton *>(u"settingsTabTheme"_s)->click();
+        QVERIFY(settings->findChild<QAbstractButton *>(dark ? u"tileThemeLight"_s : u"tileThemeDark"_s)
+                    ->isChecked());
+    }
+    // The other keys of the map stay with the dialog.
+    QTest::keyClick(focused, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(focused, Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(m_app->notes().notes().size(), liveNotes);
+    QVERIFY(!m_app->screen()->isFocusMode());
+    QVERIFY(dialog->isVisible());
+    theme.toggleTheme();
 }
 
 void TestMain3ColumnScreen::zenModeCollapsesSideColumnsAndRestoresWidths()

@@ -127,6 +127,7 @@ private Q_SLOTS:
     void lockButtonLocksAnOpenFolder();
     void reorderPassesBothIndicesAndKeepsTiles();
     void keyboardReachesAndActivatesRows();
+    void hoverFollowsThePointerWhenTilesMove();
     void withoutFoldersTheHeaderStays();
     void plusButtonCreatesAFolder();
     void ctrlShiftNOpensTheSameDialog();
@@ -556,7 +557,10 @@ void TestFolderSidebar::reorderPassesBothIndicesAndKeepsTiles()
     QCOMPARE(f.sidebar->tiles().size(), 6);
     const QString moved = f.folder(2).id();
     FolderTile *movedTile = f.tile(2);
-    test::hover(movedTile, true);
+    // The pointer rests on the place the folder lands in.
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QTest::mouseMove(f.tile(4), f.tile(4)->rect().center());
 
     // Old index 2, dropped in the gap before the sixth tile: reported new index 5.
     auto mime = std::make_unique<QMimeData>();
@@ -612,6 +616,27 @@ void TestFolderSidebar::keyboardReachesAndActivatesRows()
     QCOMPARE(f.notes().selectedFolderId(), f.folder(1).id());
     QTest::keyClick(f.tile(1), Qt::Key_F2);
     QCOMPARE(dialogs<FolderEditDialog>(f).size(), 1);
+}
+
+void TestFolderSidebar::hoverFollowsThePointerWhenTilesMove()
+{
+    SidebarFixture f;
+    QVERIFY(f.ready());
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    FolderTile *first = f.tile(0);
+    FolderTile *third = f.tile(2);
+    QTest::mouseMove(first, first->rect().center());
+    QTRY_VERIFY(first->isHovered());
+    QVERIFY(first->showsButtons());
+
+    // The third folder dragged to the top: it now lies under the still pointer.
+    test::await(f.notes().reorderFolders(2, 0));
+    QTRY_COMPARE(f.tile(0), third);
+    QVERIFY(third->isHovered());
+    QVERIFY(third->showsButtons());
+    QVERIFY(!first->isHovered());
+    QVERIFY(!first->showsButtons());
 }
 
 void TestFolderSidebar::withoutFoldersTheHeaderStays()
