@@ -167,6 +167,25 @@ PreviewPalette fixturePalette(test::PreviewFixture &fixture)
     return previewPalette(TesselTheme::forMode(true, fixture.stores.theme().accentColor()));
 }
 
+// count short paragraphs, numbered from 0.
+QString paragraphs(int count)
+{
+    QString content;
+    for (int i = 0; i < count; ++i)
+        content += QStringLiteral("paragraph ") + QString::number(i) + QStringLiteral("\n\n");
+    return content;
+}
+
+// The preview's scroll bar once content is built and taller than the view; null otherwise.
+QScrollBar *shownInFull(test::PreviewFixture &fixture, const QString &content)
+{
+    QScrollBar *scroll = fixture.view()->verticalScrollBar();
+    if (!fixture.show(content) || !QTest::qWaitFor([&] { return fixture.preview->isComplete(); }) ||
+        !QTest::qWaitFor([&] { return scroll->maximum() > 0; }))
+        return nullptr;
+    return scroll;
+}
+
 } // namespace
 
 void TestMarkdownPreview::codeBoxIsOnePanel()
@@ -444,14 +463,10 @@ void TestMarkdownPreview::longNoteFillsInAfterTheFirstPaint()
 
 void TestMarkdownPreview::rerenderKeepsTheReaderDeepInALongNote()
 {
-    QString content;
-    for (int i = 0; i < 400; ++i)
-        content += QStringLiteral("paragraph ") + QString::number(i) + QStringLiteral("\n\n");
+    const QString content = paragraphs(400);
     test::PreviewFixture fixture;
-    QVERIFY(fixture.show(content));
-    QTRY_VERIFY(fixture.preview->isComplete());
-    QScrollBar *scroll = fixture.view()->verticalScrollBar();
-    QTRY_VERIFY(scroll->maximum() > 0);
+    QScrollBar *scroll = shownInFull(fixture, content);
+    QVERIFY(scroll);
     const int deep = scroll->maximum() * 9 / 10;
     scroll->setValue(deep);
     QCOMPARE(scroll->value(), deep);
@@ -465,14 +480,10 @@ void TestMarkdownPreview::rerenderKeepsTheReaderDeepInALongNote()
 
 void TestMarkdownPreview::eachNoteOpensAtItsStart()
 {
-    QString content;
-    for (int i = 0; i < 60; ++i)
-        content += QStringLiteral("paragraph ") + QString::number(i) + QStringLiteral("\n\n");
+    const QString content = paragraphs(60);
     test::PreviewFixture fixture;
-    QVERIFY(fixture.show(content));
-    QTRY_VERIFY(fixture.preview->isComplete());
-    QScrollBar *scroll = fixture.view()->verticalScrollBar();
-    QTRY_VERIFY(scroll->maximum() > 0);
+    QScrollBar *scroll = shownInFull(fixture, content);
+    QVERIFY(scroll);
     QCOMPARE(scroll->value(), 0);
     scroll->setValue(scroll->maximum());
     QVERIFY(fixture.show(content + QStringLiteral("another note")));
