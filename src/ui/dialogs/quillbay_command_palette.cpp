@@ -453,22 +453,20 @@ bool QuillBayCommandPalette::eventFilter(QObject *watched, QEvent *event)
         const bool pairedWithRelease = key->timestamp() != 0 && m_lastRelease.key == key->key() &&
                                        m_lastRelease.timestamp == key->timestamp();
         const bool repeated = key->isAutoRepeat() || m_heldKeys.contains(key->key()) || pairedWithRelease;
+        m_heldKeys.insert(key->key());
         switch (key->key()) {
         case Qt::Key_Down:
         case Qt::Key_Up:
-            m_heldKeys.insert(key->key());
             if (!repeated && count > 0)
                 _setHighlighted(key->key() == Qt::Key_Down ? (m_highlighted + 1) % count
                                                            : (m_highlighted - 1 + count) % count);
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            m_heldKeys.insert(key->key());
             if (!repeated && m_highlighted < count)
                 _activate(m_highlighted);
             return true;
         case Qt::Key_Escape:
-            m_heldKeys.insert(key->key());
             if (!repeated)
                 _close();
             return true;

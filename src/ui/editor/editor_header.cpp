@@ -16,6 +16,7 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qb {
@@ -266,7 +267,8 @@ void EditorHeader::_updateFolders(const Note &note)
     const QList<Folder> folders = m_stores.notes().folders();
     m_folderIcon->setVisible(!folders.isEmpty());
     m_folderSelector->setVisible(!folders.isEmpty());
-    if (!sameFolders(folders, m_shownFolders)) {
+    const bool foldersChanged = !sameFolders(folders, m_shownFolders);
+    if (foldersChanged) {
         const QSignalBlocker blocker(m_folderSelector);
         m_folderSelector->clear();
         for (const Folder &folder : folders) {
@@ -277,9 +279,12 @@ void EditorHeader::_updateFolders(const Note &note)
         m_shownFolders = folders;
     }
     // The note's folder, or the first one when it has none of these (the note stays put).
-    const int index = m_folderSelector->findData(note.folderId());
+    const int index = std::max(0, m_folderSelector->findData(note.folderId()));
+    // Only a new name changes the width: asked on every edit, it would lay out the window.
+    if (!foldersChanged && index == m_folderSelector->currentIndex())
+        return;
     const QSignalBlocker blocker(m_folderSelector);
-    m_folderSelector->setCurrentIndex(index >= 0 ? index : 0);
+    m_folderSelector->setCurrentIndex(index);
     m_folderSelector->updateGeometry();
 }
 

@@ -39,8 +39,8 @@ constexpr int laterSlice = 150;
 constexpr int quoteBarWidth = 3;
 
 // The preview's text view: loads no resource of any kind (images are decoded by the
-// preview itself from local files), paints the code boxes behind the text and the quote
-// bars beside it.
+// preview itself from local files), paints the code boxes and table grids behind the text
+// and the quote bars beside it.
 class PreviewBrowser final : public QTextBrowser
 {
 public:
@@ -102,7 +102,7 @@ protected:
                 qreal bottom = rect.bottom();
                 // Down to the next paragraph of the same quote, across the space between them.
                 if (level < nextQuotes.size() && nextQuotes[level] == quotes[level])
-                    bottom = std::max(bottom, next.layout()->position().y() - verticalScrollBar()->value());
+                    bottom = std::max(bottom, blockTop(next));
                 painter.fillRect(
                     QRectF(margin + level * quoteIndent, rect.top(), quoteBarWidth, bottom - rect.top()),
                     quoteBar);
@@ -111,6 +111,12 @@ protected:
     }
 
 private:
+    // Where block's text starts, in viewport coordinates; block must be laid out.
+    qreal blockTop(const QTextBlock &block) const
+    {
+        return block.layout()->position().y() - verticalScrollBar()->value();
+    }
+
     // Calls paint with each block that reaches into the viewport and its text's rectangle
     // in viewport coordinates.
     template <typename Paint> void forVisibleBlocks(Paint paint)
@@ -151,8 +157,7 @@ private:
                                                   next.layout()->lineCount() > 0 &&
                                                   next.blockFormat().hasProperty(previewTableRowProperty)) {
             qreal nextSlot = 0;
-            const qreal nextTop =
-                next.layout()->position().y() - verticalScrollBar()->value() - rowSlack(next, &nextSlot);
+            const qreal nextTop = blockTop(next) - rowSlack(next, &nextSlot);
             if (nextTop > top) {
                 bottom = nextTop;
                 lastRow = false;
@@ -189,7 +194,7 @@ private:
             part != previewCodeLast && next.isValid() && next.layout()) {
             const int nextPart = next.blockFormat().intProperty(previewCodePartProperty);
             if (nextPart == previewCodeLine || nextPart == previewCodeLast)
-                bottom = std::max(bottom, next.layout()->position().y() - verticalScrollBar()->value());
+                bottom = std::max(bottom, blockTop(next));
         }
         const QRectF box(QPointF(left, top), QPointF(right, bottom));
         painter.fillRect(box, codeBackground);

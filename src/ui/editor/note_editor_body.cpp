@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
@@ -273,17 +274,12 @@ void NoteEditorBody::setViewMode(ViewMode mode)
 
 void NoteEditorBody::focusContent()
 {
-    if (m_viewMode == ViewMode::edit) {
+    // The body field in edit mode, the rendered text in preview mode: where typing or
+    // scrolling with the keys goes on.
+    if (m_viewMode == ViewMode::preview && m_preview)
+        m_preview->textView()->setFocus(Qt::OtherFocusReason);
+    else
         m_body->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    // The preview's first part that takes a click's focus is the one that reads the keys.
-    const QList<QWidget *> parts = m_preview->findChildren<QWidget *>();
-    const auto focusable = std::find_if(parts.cbegin(), parts.cend(), [](const QWidget *part) {
-        return (part->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus;
-    });
-    (focusable != parts.cend() ? *focusable : static_cast<QWidget *>(m_preview))
-        ->setFocus(Qt::OtherFocusReason);
 }
 
 void NoteEditorBody::_onTitleEdited(const QString &text)

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <span>
 
 namespace qb {
@@ -143,7 +144,7 @@ void NoteCardDelegate::setTheme(const ThemeData &theme)
 }
 
 void NoteCardDelegate::paintFrame(QPainter &painter, const QRect &card, const QColor &background,
-                                  const QColor &border, qreal borderWidth) const
+                                  const QColor &border, qreal borderWidth, bool settled) const
 {
     const auto draw = [&](QPainter &target, const QRectF &rect) {
         const qreal inset = borderWidth / 2;
@@ -163,7 +164,8 @@ void NoteCardDelegate::paintFrame(QPainter &painter, const QRect &card, const QC
     const bool copyable = device.type() <= QTransform::TxScale && device.m22() == scale && scale >= 1 &&
                           scale == std::floor(scale) && corner.x() == std::floor(corner.x()) &&
                           corner.y() == std::floor(corner.y()) && painter.opacity() == 1.0;
-    if (!copyable) {
+    // A look in mid-fade is drawn once and gone: kept, it would only push out the others.
+    if (!copyable || !settled) {
         draw(painter, QRectF(card));
         return;
     }
@@ -176,7 +178,7 @@ void NoteCardDelegate::paintFrame(QPainter &painter, const QRect &card, const QC
                             .arg(borderWidth);
     auto frame = m_frames.constFind(key);
     if (frame == m_frames.cend()) {
-        // Hover fades pass through many looks; only a few are kept.
+        // Card sizes change with the column; only the latest few are kept.
         if (m_frames.size() >= 16)
             m_frames.clear();
         QPixmap pixmap(card.size() * scale);
@@ -492,19 +494,21 @@ void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     QColor background = Qt::transparent;
     QColor border = rgba(dark ? 0xFF1C1D24 : 0xFFECEEF2);
     qreal borderWidth = 1;
+    bool settled = true;
     if (selected) {
         background = selectedBackground(m_theme);
         border = m_theme.primary;
         borderWidth = 1.5;
     } else if (const qreal amount = hoverAmount(note.id()); amount > 0) {
         // Between the plain and the hovered look while the 150 ms fade runs.
+        settled = amount >= 1;
         const QColor hoverBorder = withAlpha(m_theme.primary, 0.35);
         background = withAlpha(m_theme.primary, (dark ? 0.08 : 0.05) * amount);
         const auto mix = [amount](int a, int b) { return int(a + (b - a) * amount); };
         border = QColor(mix(border.red(), hoverBorder.red()), mix(border.green(), hoverBorder.green()),
                         mix(border.blue(), hoverBorder.blue()), mix(border.alpha(), hoverBorder.alpha()));
     }
-    paintFrame(*painter, layout.card, background, border, borderWidth);
+    paintFrame(*painter, layout.card, background, border, borderWidth, settled);
 
     // Focus brought by the keyboard only: a click shows no focus of its own.
     if (option.state.testFlag(QStyle::State_HasFocus) &&

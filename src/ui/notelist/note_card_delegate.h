@@ -178,9 +178,9 @@ private:
 
     const LaidText &laidOut(const QRect &rect, const QString &text, const QFont &font, int maxLines,
                             bool struckOut) const;
-    // The card's rounded background and outline.
+    // The card's rounded background and outline; settled when the look is not mid-fade.
     void paintFrame(QPainter &painter, const QRect &card, const QColor &background, const QColor &border,
-                    qreal borderWidth) const;
+                    qreal borderWidth, bool settled) const;
     void paintButton(QPainter &painter, const CardButton &button) const;
     void paintText(QPainter &painter, const QRect &rect, const QString &text, const QFont &font,
                    const QColor &color, int maxLines, int lineHeight, bool struckOut) const;

@@ -8,7 +8,6 @@
 #include "ui/dialogs/help_guide_dialog.h"
 #include "ui/dialogs/quillbay_command_palette.h"
 #include "ui/dialogs/settings_dialog.h"
-#include "ui/editor/markdown_preview.h"
 #include "ui/editor/note_editor_body.h"
 #include "ui/editor/note_editor_panel.h"
 #include "ui/notelist/note_list_panel.h"
@@ -21,8 +20,6 @@
 #include <QEasingCurve>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
-#include <QTextBrowser>
 #include <QTimer>
 
 namespace qb {
@@ -184,12 +181,12 @@ bool Main3ColumnScreen::eventFilter(QObject *watched, QEvent *event)
     auto *target = static_cast<QWidget *>(watched);
     if (!isVisible())
         return false;
-    const bool dialogOpen = DialogBackdrop::over(window()) != nullptr;
-    if (target->window() != window() && !(dialogOpen && _opensOverWindow(target->window())))
-        return false;
     auto *keyEvent = static_cast<QKeyEvent *>(event);
     const std::optional<AppIntent> intent = intentForKey(keyEvent->key(), keyEvent->modifiers());
     if (!intent)
+        return false;
+    const bool dialogOpen = DialogBackdrop::over(window()) != nullptr;
+    if (target->window() != window() && !(dialogOpen && _opensOverWindow(target->window())))
         return false;
     // While a dialog is open over the window, the scrim has the window's keys; only the theme
     // key goes on working, and the open dialog shows the new theme at once.
@@ -211,17 +208,8 @@ bool Main3ColumnScreen::_opensOverWindow(const QWidget *dialogWindow) const
 
 void Main3ColumnScreen::_focusEditor()
 {
-    NoteEditorBody *body = m_editor->body();
-    if (!body)
-        return;
-    // The body field in edit mode, the rendered text in preview mode: where typing or
-    // scrolling with the keys goes on.
-    auto *field = body->findChild<QPlainTextEdit *>(QStringLiteral("bodyField"));
-    auto *preview = body->findChild<MarkdownPreview *>();
-    if (field && field->isVisibleTo(body))
-        field->setFocus(Qt::OtherFocusReason);
-    else if (preview && preview->isVisibleTo(body))
-        preview->textView()->setFocus(Qt::OtherFocusReason);
+    if (NoteEditorBody *body = m_editor->body())
+        body->focusContent();
 }
 
 void Main3ColumnScreen::_toggleFocusMode()

@@ -15,7 +15,6 @@
 #include "ui/sidebar/sidebar_nav_item.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -366,15 +365,8 @@ void FolderSidebar::_rebuild()
     }
     // The tiles moved under a still pointer: hover goes to the one that lies there now.
     m_listLayout->activate();
-    FolderTile *underPointer = nullptr;
-    for (QWidget *w = QApplication::widgetAt(QCursor::pos()); w && w != m_listBody; w = w->parentWidget()) {
-        if (auto *tile = qobject_cast<FolderTile *>(w)) {
-            underPointer = tile;
-            break;
-        }
-    }
     for (FolderTile *tile : std::as_const(m_tiles))
-        tile->setPointerOver(tile == underPointer);
+        tile->syncHoverWithCursor();
 }
 
 std::optional<Folder> FolderSidebar::_folder(const QString &id) const

@@ -32,9 +32,9 @@ public:
     SidebarRow(NoteProvider &notes, QWidget *parent);
 
     bool isHovered() const { return m_hovered; }
-    // Hover as the owner found it under the pointer: rows that move under a still pointer
-    // get no enter or leave event.
-    void setPointerOver(bool over) { setHovered(over); }
+    // Hover as the pointer says now: no enter or leave event arrives while a drag or a
+    // dialog holds it, nor for rows that move under a still pointer.
+    void syncHoverWithCursor();
     bool isDragOver() const { return m_dragOver; }
     void setTheme(const ThemeData &theme);
     // The row's background and border as they are drawn at the end of the animation.
@@ -69,9 +69,6 @@ protected:
     int paintBadge(QPainter &painter, int right, int count, const QColor &accent, bool selected) const;
     const ThemeData &theme() const { return m_theme; }
     NoteProvider &notes() const { return m_notes; }
-
-    // Hover as the pointer says now: no leave event arrives while a drag or a dialog holds it.
-    void syncHoverWithCursor();
 
     void changeEvent(QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
